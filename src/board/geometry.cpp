@@ -1,0 +1,5 @@
+#include "board/geometry.h"
+
+void InitGeometry() {}
+void InitPieceLetters() {}
+void InitMoveCodeTables() {}

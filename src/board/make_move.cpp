@@ -1,0 +1,4 @@
+#include "board/make_move.h"
+
+void MakeMove(const Move&) {}
+void UnmakeMove() {}

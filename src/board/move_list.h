@@ -1,0 +1,17 @@
+// Counted move-list allocation. Lists come from a pool of 256-move blocks
+// recycled through a free list; every take and give-back is counted in
+// allocatedMoveLists. An exhausted pool is reported as a failed allocation.
+#pragma once
+
+#include "board/types.h"
+
+// Takes a block (not counted yet); ends the process on exhaustion.
+Move* TakeMoveBlock();
+// Returns an uncounted block (used when a generator found no move).
+void ReturnMoveBlock(Move* block);
+// Counts a block as a handed-out list.
+void CountMoveList();
+// Releases a counted list; nullptr is ignored.
+void FreeMoveList(Move* list);
+// Releases every block back to the system (tests, end of process).
+void ReleaseMovePool();

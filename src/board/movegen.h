@@ -1,0 +1,22 @@
+// Legal move generation driven by the check and pin analysis.
+#pragma once
+
+#include "board/position.h"
+#include "board/types.h"
+
+// Full legal list of the side to move. With count 0 the pointer is not written.
+void GenerateMoves(Move*& list, int& count);
+// Quiescence list: captures and promotions, or all evasions in check.
+// Relies on AnalyseChecks having run for the current position.
+void GenerateCaptures(Move*& list, int& count);
+
+// Building blocks, appending to buffer[count] (never beyond MAX_LIST_MOVES).
+void GeneratePawnMoves(Square from, Move* buffer, int& count);
+void GeneratePawnCaptures(Square from, Move* buffer, int& count);
+void GenerateKingMoves(Square king, Move* buffer, int& count);
+void GenerateCheckerCaptures(const CheckerInfo& checker, Move* buffer, int& count);
+void GeneratePawnCheckerCaptures(const CheckerInfo& checker, Move* buffer, int& count);
+void GenerateBlocks(const CheckerInfo& checker, Move* buffer, int& count);
+
+int KingHasLegalMove(Square king);
+int CheckCanBeBlocked(const CheckerInfo& checker);

@@ -1,0 +1,56 @@
+// The one position of the engine: board, piece lists, running sums and the
+// per-ply history that is both the game record and the search's move stack.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+struct PieceListEntry {
+    Square square = 0;
+    PieceCode piece = 0;
+};
+
+struct CheckerInfo {
+    Square square = 0;
+    int16_t direction = 0;   // step from the king toward a slider; 0 for knight or pawn
+};
+
+inline PieceCode board[BOARD_CELLS];
+inline Colour sideToMove = WHITE;
+
+inline PieceListEntry pieceList[2][16];
+inline uint8_t pieceCount[2];
+inline uint8_t pieceIndex[SQUARE_LIMIT];
+inline Square kingSquare[2];
+
+inline int32_t material[2];
+inline int16_t pieceSquareSum[2];
+
+// History, indexed by ply.
+inline uint16_t ply = 0;
+inline Move gameMoves[HISTORY_PLIES];
+inline char moveText[HISTORY_PLIES][8];
+inline uint8_t castlingRights[HISTORY_PLIES];
+inline Square enPassantSquare[HISTORY_PLIES];
+inline uint64_t hashKey[HISTORY_PLIES];          // low 32 bits = low word, high 32 bits = high word
+inline uint16_t lastIrreversiblePly[HISTORY_PLIES];
+inline uint16_t recordLength = 0;
+inline Square lastMoveTo = 0;
+
+// Results of AnalyseChecks for the side to move.
+inline uint8_t checkCount = 0;
+inline CheckerInfo checkers[2];
+inline int16_t pinDirection[SQUARE_LIMIT];
+
+// Move-ordering counters [colour][from][to].
+inline uint16_t historyTable[2][SQUARE_LIMIT][SQUARE_LIMIT];
+
+// Colour the engine plays (process-lifetime; set black at start-up).
+inline Colour engineSide = BLACK;
+
+inline uint32_t HashLow(uint64_t key) { return static_cast<uint32_t>(key); }
+inline uint32_t HashHigh(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
+
+// Restores every variable above to its start-of-process value (tests).
+void ResetPositionStateForTests();

@@ -1,0 +1,22 @@
+// Setting up positions: the empty board, one piece, the start position,
+// and a FEN reader for tests and tools.
+#pragma once
+
+#include "board/types.h"
+
+void ResetBoard();
+// Puts a piece on an empty real square. Refuses (returns false, changes
+// nothing) a 17th piece of a colour, an occupied or off-board square, or a
+// code without a kind bit (after printing the key-table message).
+bool PlacePiece(PieceCode piece, Square square);
+void SetupInitialPosition();
+
+// Test and tool facility: sets up a FEN position (side to move, castling
+// rights and en-passant square with their keys). Runs ResetBoard first.
+// Returns false on malformed text (the board is then unspecified).
+bool SetupFromFen(const char* fen);
+
+// Whole engine tables needed before any position work: keys (with the given
+// seed), geometry, letters, piece values, coding tables, scaled tables.
+// Tools and tests call this instead of the protocol's initialisation.
+void InitTablesForTests(uint32_t seed);

@@ -1,0 +1,77 @@
+// Shared vocabulary of the engine: squares, piece codes, moves, scores.
+#pragma once
+
+#include <cstdint>
+
+using Square = uint16_t;     // row * 16 + column on the 16 x 12 mailbox; 0 = no square
+using PieceCode = uint8_t;   // colour bit | one kind bit; EMPTY or BORDER
+using Colour = uint8_t;      // 1 white, 0 black
+
+constexpr Colour WHITE = 1;
+constexpr Colour BLACK = 0;
+constexpr inline Colour Opponent(Colour c) { return c == 0 ? 1 : 0; }
+
+constexpr PieceCode EMPTY = 0;
+constexpr PieceCode PAWN = 2;
+constexpr PieceCode KNIGHT = 4;
+constexpr PieceCode BISHOP = 8;
+constexpr PieceCode ROOK = 16;
+constexpr PieceCode QUEEN = 32;
+constexpr PieceCode KING = 64;
+constexpr PieceCode BORDER = 128;
+
+constexpr int BOARD_CELLS = 192;    // 16 columns x 12 rows
+constexpr int SQUARE_LIMIT = 153;   // tables indexed by square: 0..152
+
+// Square helpers: a1 = 33, h8 = 152.
+constexpr inline Square MakeSquare(int file, int rank) { return static_cast<Square>((rank + 1) * 16 + file); }
+constexpr inline int FileOf(Square s) { return s & 15; }          // 1 = a
+constexpr inline int RankOf(Square s) { return s / 16 - 1; }      // 1..8
+constexpr inline bool IsRealSquare(int s) {
+    return s >= 33 && s <= 152 && (s & 15) >= 1 && (s & 15) <= 8;
+}
+
+// Move flags
+constexpr uint8_t MOVE_DOUBLE_PUSH = 1;
+constexpr uint8_t MOVE_CASTLE_KING = 2;
+constexpr uint8_t MOVE_CASTLE_QUEEN = 4;
+constexpr uint8_t MOVE_EN_PASSANT = 8;
+constexpr uint8_t MOVE_CAPTURE = 16;
+constexpr uint8_t MOVE_PROMOTION = 32;
+
+struct Move {
+    Square from = 0;
+    Square to = 0;
+    PieceCode captured = 0;
+    PieceCode promotion = 0;
+    uint8_t flags = 0;
+};
+
+// Two records name the same move when all five fields are equal.
+inline bool SameMove(const Move& a, const Move& b) {
+    return a.from == b.from && a.to == b.to && a.captured == b.captured &&
+           a.promotion == b.promotion && a.flags == b.flags;
+}
+
+// Castling-right bits
+constexpr uint8_t CASTLE_WK = 1;
+constexpr uint8_t CASTLE_WQ = 2;
+constexpr uint8_t CASTLE_BK = 4;
+constexpr uint8_t CASTLE_BQ = 8;
+
+constexpr Square NO_EN_PASSANT = 1;
+
+// Scores (side to move's point of view)
+constexpr int INF_SCORE = 16000;
+constexpr int MATE_SCORE = 10000;
+constexpr int MATE_BOUND = 9900;
+
+// Room in the per-ply history arrays (game record and search stack together).
+constexpr int HISTORY_PLIES = 4096;
+// Game moves are refused once the record reaches this ply, so that a search
+// (at most 80 plies plus its capture lines) always fits above the game.
+constexpr int MAX_GAME_PLY = HISTORY_PLIES - 512;
+
+// Largest legal list is 218 moves; the buffer holds 256 and appending stops at 255.
+constexpr int MOVE_BUFFER_SIZE = 256;
+constexpr int MAX_LIST_MOVES = 255;

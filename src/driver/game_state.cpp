@@ -1,0 +1,3 @@
+#include "driver/game_state.h"
+
+void ResetDriverStateForTests() {}

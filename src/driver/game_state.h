@@ -1,0 +1,39 @@
+// Game-control state of the protocol driver. Process-lifetime flags are
+// kept apart from the per-game values that every initialisation resets.
+#pragma once
+
+#include <cstdint>
+
+constexpr int LINE_SIZE = 256;
+
+inline char inputLine[LINE_SIZE];
+inline char commandWord[LINE_SIZE];
+
+// Command loop state.
+inline int32_t forceMode = 1;
+inline int32_t analyzeMode = 0;
+inline int32_t icsMode = 0;
+inline int32_t xboardMode = 0;
+inline int32_t blackToMoveSetup = 0;
+inline int32_t positionEdited = 0;
+inline int32_t moveNowRequest = 0;
+inline uint8_t stopSearch = 0;
+inline int32_t moveCount = 0;
+inline int32_t postThinking = 1;
+inline int16_t rootScore = 0;
+
+// Move cycle state (never reset by "new").
+inline int32_t endgameReached = 0;
+inline int32_t resignCounter = 0;
+inline int32_t drawAcceptable = 0;
+inline int32_t futileOffered = 0;
+
+// Set when a queen-side castling of the engine's colour was entered.
+inline int32_t longCastlingFlag = 0;
+
+// Separator of the last formatted capture: 'x' or '-'.
+inline char captureSeparator = '-';
+
+// Restores all driver state (this header, engine.h, time_control.h) to
+// start-of-process values (tests).
+void ResetDriverStateForTests();

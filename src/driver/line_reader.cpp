@@ -1,0 +1,4 @@
+#include "driver/line_reader.h"
+
+bool ReadLine(FILE*, char*) { return false; }
+bool IsBlankLine(const char*) { return true; }

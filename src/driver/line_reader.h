@@ -1,0 +1,14 @@
+// Protocol line reading: at most 255 characters per line, the rest of a
+// longer line discarded, a trailing carriage return dropped.
+#pragma once
+
+#include <cstdio>
+
+// The stream the command loop and edit mode read (stdin in the engine).
+inline FILE* inputStream = nullptr;
+
+// Reads one line into buffer (size LINE_SIZE), keeping its '\n' when there
+// is one. Returns false at end of input with nothing read.
+bool ReadLine(FILE* stream, char* buffer);
+// True when the line holds nothing but blanks and its line end.
+bool IsBlankLine(const char* line);

@@ -1,0 +1,3 @@
+#include "driver/move_cycle.h"
+
+bool RunMoveCycle() { return false; }

@@ -1,0 +1,3 @@
+#include "driver/move_parse.h"
+
+void ParseMoveText(char*) {}

@@ -1,0 +1,4 @@
+#include "eval/census.h"
+
+void MaterialCensus() {}
+void ResetEvalStateForTests() {}

@@ -1,0 +1,8 @@
+// Static evaluation with its legal-move test.
+#pragma once
+
+#include <cstdint>
+
+int Evaluate(int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes);
+// Whether the side to move has a legal move; AnalyseChecks must have run.
+bool HasLegalMove();

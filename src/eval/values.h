@@ -1,0 +1,40 @@
+// Piece values, the built-in piece-square tables, their scaling and the
+// per-search evaluation tables with the positional running sums.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+inline uint16_t pieceValue[128];
+
+// Bonus flags written by the material census.
+inline int32_t bishopBonus = 1;
+inline int32_t bishopBonusDouble = 0;
+inline int32_t rookBonus = 0;
+
+// Working copies of the fourteen built-in tables, [colour][square] where a
+// table has two colours. Filled by ScalePieceSquareTables.
+inline int16_t workPawnTable[2][SQUARE_LIMIT];
+inline int16_t workPawnTableLong[2][SQUARE_LIMIT];
+inline int16_t workPawnTableEnd[2][SQUARE_LIMIT];
+inline int16_t workKnightTable[SQUARE_LIMIT];
+inline int16_t workBishopTable[2][SQUARE_LIMIT];
+inline int16_t workRookTable[2][SQUARE_LIMIT];
+inline int16_t workQueenTable[2][SQUARE_LIMIT];
+inline int16_t workKingTable[SQUARE_LIMIT];
+
+// [kind index 0 pawn .. 5 king][colour][square]
+inline int16_t evalTable[6][2][SQUARE_LIMIT];
+
+// Built-in value of a table at (file 1..8, rank 1..8), for tests.
+enum class BuiltinTable { Pawn, PawnLong, PawnEnd, Knight, Bishop, Rook, Queen, King };
+int BuiltinTableValue(BuiltinTable table, Colour colour, int file, int rank);
+
+void SetPieceValues();
+void ScalePieceSquareTables();
+void BuildEvalTables();
+void ComputePieceSquareSums();
+// Evaluation table of a piece's kind and colour: [square]. A code without a
+// kind bit prints its message and yields a table of zeros.
+const int16_t* GetEvalTable(PieceCode piece);

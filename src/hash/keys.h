@@ -1,0 +1,30 @@
+// Zobrist key tables, their 48-bit generator and the uniqueness check.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+inline uint64_t pawnHashTable[2][SQUARE_LIMIT];
+inline uint64_t knightHashTable[2][SQUARE_LIMIT];
+inline uint64_t bishopHashTable[2][SQUARE_LIMIT];
+inline uint64_t rookHashTable[2][SQUARE_LIMIT];
+inline uint64_t queenHashTable[2][SQUARE_LIMIT];
+inline uint64_t kingHashTable[2][SQUARE_LIMIT];
+inline uint64_t enPassantHashTable[9];         // files 1..8
+inline uint64_t castlingHashTable[2][2];       // [colour][0 king side, 1 queen side]
+inline uint64_t movedHash = 0;
+
+// 48-bit linear congruential generator (same sequence as the POSIX 48-bit functions).
+void SeedRandom48(uint32_t seed);
+double NextRandom48();
+
+// Seeds from VELMORO_SEED when it holds an integer, else from the clock.
+void GenerateHashKeys();
+// Fills the tables from an explicit seed (tests, tools).
+void GenerateHashKeysWithSeed(uint32_t seed);
+void CheckHashKeysUnique();
+
+// Key table of a piece's kind and colour: [square]. A code without a kind
+// bit prints its message and yields a table of zero keys.
+const uint64_t* GetHashTable(PieceCode piece);

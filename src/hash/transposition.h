@@ -1,0 +1,74 @@
+// Two-level transposition table with packed 20-byte entries.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+constexpr uint8_t TT_EMPTY = 0;
+constexpr uint8_t TT_EXACT = 1;
+constexpr uint8_t TT_UPPER = 2;
+constexpr uint8_t TT_LOWER = 3;
+
+constexpr uint8_t KEEP_NEW = 0;
+constexpr uint8_t KEEP_OLD = 1;
+constexpr uint8_t KEEP_DEEP = 2;
+constexpr uint8_t KEEP_BIG1 = 3;
+constexpr uint8_t KEEP_BIGALL = 4;
+
+struct TtEntry {
+    uint32_t keyAndBound;
+    uint32_t key;
+    uint32_t moveAndScore;
+    uint32_t subtree;
+    uint8_t timeStamp;   // padded to 20 bytes
+};
+static_assert(sizeof(TtEntry) == 20, "table entries are 20 bytes");
+
+// Settings, set by every InitTranspositionTable.
+inline uint8_t transpo = 1;
+inline uint8_t ref = 1;
+inline uint8_t nrTtBits = 0;
+inline uint8_t twoLevelTable = 1;
+inline uint8_t ttValue = 1;
+inline uint8_t ttMove = 1;
+inline uint8_t timeStamp = 1;
+inline uint8_t useFlag = 1;
+inline uint8_t keepMethod = KEEP_NEW;
+inline uint16_t ageLimit = 720;
+inline uint16_t traceDepth = 0;
+inline uint32_t nodeLimit = 0xFFFFFFFFu;
+
+inline TtEntry* ttTable = nullptr;
+
+// Statistics of one root search.
+inline uint32_t ttReads = 0;
+inline uint32_t ttHits = 0;
+inline uint32_t ttWrites = 0;
+inline uint32_t ttCollisions = 0;
+inline uint32_t illegalTtMoves = 0;
+
+struct TtResult {
+    int depth = -1;      // stored depth; -1 when nothing was found
+    int score = 0;       // mate scores converted to the current root distance
+    uint8_t flag = TT_EMPTY;
+    uint32_t nodes = 0;
+    Move move;
+};
+
+void InitTranspositionTable();
+// Probes hashKey[ply]; returns true on a hit and fills the result.
+bool TtProbe(TtResult& result);
+void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize);
+// The specified plausibility test of a probed move.
+bool TtMovePlausible(const Move& move);
+// Full check that a probed move is legal in the current position (flags,
+// mover, destination, en passant, castling right and path, promotion rank).
+bool TtMoveLegal(const Move& move);
+// Start-of-search clearing of old entries (used when timeStamp is off).
+void TtClearOldEntries(int referencePly);
+uint32_t TtFilledCount();
+double TtFillPercent();
+uint32_t TtExpectedCollisions(uint32_t n);
+// Frees the table (tests, end of process).
+void ReleaseTranspositionTable();

@@ -1,0 +1,3 @@
+#include "driver/engine.h"
+
+int main(int argc, char** argv) { return EngineMain(argc, argv); }

@@ -1,0 +1,3 @@
+#include "search/alphabeta.h"
+
+int AlphaBeta(int, int, int, PvNode**) { return 0; }

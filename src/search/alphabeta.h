@@ -1,0 +1,5 @@
+#pragma once
+
+#include "search/paths.h"
+
+int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot);

@@ -1,0 +1,33 @@
+// Principal-variation paths, the allocation counters, thinking output and
+// the search statistics lines.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+struct PvNode {
+    char text[8];
+    Move move;
+    PvNode* next;
+};
+
+// Counted allocations; both read 0 when everything was released.
+inline uint16_t allocatedMoveLists = 0;
+inline uint16_t allocatedPathMoves = 0;
+
+// Generator statistics of one root search.
+inline uint32_t movesGenerated = 0;
+inline uint32_t generateCalls = 0;
+
+// Takes an element from the free list (allocation failure ends the process).
+PvNode* NewPathNode();
+void FreePath(PvNode* first);
+void SetPathMove(PvNode* element, const Move& move);
+void MarkQuiescence(PvNode* element);
+void UnmarkQuiescence(PvNode* element);
+void PrintPath(const PvNode* first);
+// Thinking line (and the server line in ICS mode) for rootPaths[0].
+void PrintThinkingLine(int depth, int score);
+// Releases the element pool back to the system (tests, end of process).
+void ReleasePathPool();

@@ -1,0 +1,3 @@
+#include "search/root.h"
+
+void SearchRoot(int, Move& resultMove, int16_t&) { resultMove = Move{}; }
