@@ -10,3 +10,4 @@ void GeneratePawnCheckerCaptures(const CheckerInfo&, Move*, int&) {}
 void GenerateBlocks(const CheckerInfo&, Move*, int&) {}
 int KingHasLegalMove(Square) { return 0; }
 int CheckCanBeBlocked(const CheckerInfo&) { return 0; }
+int GenerateLegalIntoBuffer(Move*) { return 0; }

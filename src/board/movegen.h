@@ -20,3 +20,8 @@ void GenerateBlocks(const CheckerInfo& checker, Move* buffer, int& count);
 
 int KingHasLegalMove(Square king);
 int CheckCanBeBlocked(const CheckerInfo& checker);
+
+// The legal moves of the side to move written into buffer (MOVE_BUFFER_SIZE
+// entries), in GenerateMoves order, without allocating and without touching
+// the generator statistics. Returns the count. Used to check table moves.
+int GenerateLegalIntoBuffer(Move* buffer);

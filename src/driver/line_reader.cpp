@@ -2,3 +2,4 @@
 
 bool ReadLine(FILE*, char*) { return false; }
 bool IsBlankLine(const char*) { return true; }
+bool AnalyzeInputPending() { return false; }

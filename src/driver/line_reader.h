@@ -12,3 +12,8 @@ inline FILE* inputStream = nullptr;
 bool ReadLine(FILE* stream, char* buffer);
 // True when the line holds nothing but blanks and its line end.
 bool IsBlankLine(const char* line);
+
+// Analysis watch: true when a line other than "." is waiting on the input
+// stream. Waiting "." lines are read and dropped; the first other line is
+// kept and returned by the next ReadLine. Never blocks.
+bool AnalyzeInputPending();
