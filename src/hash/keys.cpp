@@ -1,8 +1,173 @@
 #include "hash/keys.h"
 
-void SeedRandom48(uint32_t) {}
-double NextRandom48() { return 0.0; }
-void GenerateHashKeys() {}
-void GenerateHashKeysWithSeed(uint32_t) {}
-void CheckHashKeysUnique() {}
-const uint64_t* GetHashTable(PieceCode) { return pawnHashTable[0]; }
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+// 48-bit generator state, X(n+1) = (a * X(n) + c) mod 2^48.
+constexpr uint64_t kMultiplier = 0x5DEECE66DULL;
+constexpr uint64_t kIncrement = 0xBULL;
+constexpr uint64_t kMask48 = (1ULL << 48) - 1;
+uint64_t randomState = 0x330EULL;
+
+// Keys handed out for a code without a kind bit.
+const uint64_t zeroKeys[SQUARE_LIMIT] = {};
+
+uint32_t NextKeyWord() {
+    for (;;) {
+        const uint32_t word = static_cast<uint32_t>(NextRandom48() * 4294967295.0);
+        if (word != 0) return word;
+    }
+}
+
+uint64_t NextKey() {
+    const uint64_t low = NextKeyWord();
+    const uint64_t high = NextKeyWord();
+    return (high << 32) | low;
+}
+
+// Piece tables in the order white/black pawn, knight, bishop, rook, queen, king.
+uint64_t (*const pieceTables[6])[SQUARE_LIMIT] = {pawnHashTable, knightHashTable,
+                                                  bishopHashTable, rookHashTable,
+                                                  queenHashTable, kingHashTable};
+const char* const pieceTableNames[6] = {"pawnHashTable", "knightHashTable", "bishopHashTable",
+                                        "rookHashTable", "queenHashTable", "kingHashTable"};
+
+// True when seedText is a whole integer; its low 32 bits go to seed.
+bool ParseSeed(const char* seedText, uint32_t& seed) {
+    if (seedText == nullptr || *seedText == '\0') return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(seedText, &end, 10);
+    if (end == seedText || errno != 0) return false;
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+    if (*end != '\0') return false;
+    seed = static_cast<uint32_t>(static_cast<unsigned long long>(value));
+    return true;
+}
+
+}  // namespace
+
+void SeedRandom48(uint32_t seed) { randomState = ((static_cast<uint64_t>(seed) << 16) | 0x330EULL) & kMask48; }
+
+double NextRandom48() {
+    randomState = (kMultiplier * randomState + kIncrement) & kMask48;
+    // 48 bits fit a double's mantissa: the quotient is exact.
+    return static_cast<double>(randomState) / 281474976710656.0;
+}
+
+void GenerateHashKeys() {
+    uint32_t seed = 0;
+    if (!ParseSeed(std::getenv("VELMORO_SEED"), seed)) {
+        seed = static_cast<uint32_t>(static_cast<unsigned long long>(std::time(nullptr)));
+    }
+    GenerateHashKeysWithSeed(seed);
+}
+
+void GenerateHashKeysWithSeed(uint32_t seed) {
+    for (int kind = 0; kind < 6; ++kind) std::memset(pieceTables[kind], 0, sizeof(pawnHashTable));
+    std::memset(enPassantHashTable, 0, sizeof(enPassantHashTable));
+    std::memset(castlingHashTable, 0, sizeof(castlingHashTable));
+
+    SeedRandom48(seed);
+    for (int file = 1; file <= 8; ++file) {
+        for (int rank = 1; rank <= 8; ++rank) {
+            const int square = MakeSquare(file, rank);
+            for (int kind = 0; kind < 6; ++kind) {
+                pieceTables[kind][WHITE][square] = NextKey();
+                pieceTables[kind][BLACK][square] = NextKey();
+            }
+        }
+        enPassantHashTable[file] = NextKey();
+    }
+    movedHash = NextKey();
+    castlingHashTable[WHITE][0] = NextKey();
+    castlingHashTable[WHITE][1] = NextKey();
+    castlingHashTable[BLACK][0] = NextKey();
+    castlingHashTable[BLACK][1] = NextKey();
+}
+
+namespace {
+
+constexpr int kKeyCount = 781;
+
+enum class KeyKind { Piece, EnPassant, Moved, Castling };
+
+struct KeyRef {
+    uint64_t key;
+    KeyKind kind;
+    int table;    // piece table index, or castling colour
+    int colour;   // piece colour
+    int index;    // square, file, or castling side
+};
+
+// All filled keys in the order of the uniqueness check.
+int CollectKeys(KeyRef* keys) {
+    int n = 0;
+    for (int file = 1; file <= 8; ++file) {
+        for (int rank = 1; rank <= 8; ++rank) {
+            const int square = MakeSquare(file, rank);
+            for (int kind = 0; kind < 6; ++kind) {
+                keys[n++] = {pieceTables[kind][WHITE][square], KeyKind::Piece, kind, WHITE, square};
+                keys[n++] = {pieceTables[kind][BLACK][square], KeyKind::Piece, kind, BLACK, square};
+            }
+        }
+        keys[n++] = {enPassantHashTable[file], KeyKind::EnPassant, 0, 0, file};
+    }
+    keys[n++] = {movedHash, KeyKind::Moved, 0, 0, 0};
+    for (int side = 0; side < 2; ++side) {
+        keys[n++] = {castlingHashTable[WHITE][side], KeyKind::Castling, WHITE, 0, side};
+        keys[n++] = {castlingHashTable[BLACK][side], KeyKind::Castling, BLACK, 0, side};
+    }
+    return n;
+}
+
+void ReportKey(const KeyRef& ref) {
+    switch (ref.kind) {
+        case KeyKind::Piece:
+            std::printf("ERROR: %s[ %s ][ %c%d ] not unique\n", pieceTableNames[ref.table],
+                        ref.colour == WHITE ? "White" : "Black", 'a' + FileOf(ref.index) - 1,
+                        RankOf(ref.index));
+            break;
+        case KeyKind::EnPassant:
+            std::printf("ERROR: enPassantHashTable[ %c ] not unique\n", 'A' + ref.index - 1);
+            break;
+        case KeyKind::Moved:
+            std::printf("ERROR: movedHash not unique\n");
+            break;
+        case KeyKind::Castling:
+            std::printf("ERROR: castlingHashTable[ %s ][ %d ] not unique\n",
+                        ref.table == WHITE ? "White" : "Black", ref.index);
+            break;
+    }
+}
+
+}  // namespace
+
+void CheckHashKeysUnique() {
+    static KeyRef keys[kKeyCount];
+    const int n = CollectKeys(keys);
+    for (int i = 0; i < n; ++i) {
+        int equal = 0;
+        for (int j = 0; j < n; ++j) {
+            if (keys[j].key == keys[i].key) ++equal;
+        }
+        if (equal != 1 || keys[i].key == 0) ReportKey(keys[i]);
+    }
+}
+
+const uint64_t* GetHashTable(PieceCode piece) {
+    const int colour = piece & 1;
+    if (piece & PAWN) return pawnHashTable[colour];
+    if (piece & KNIGHT) return knightHashTable[colour];
+    if (piece & BISHOP) return bishopHashTable[colour];
+    if (piece & ROOK) return rookHashTable[colour];
+    if (piece & QUEEN) return queenHashTable[colour];
+    if (piece & KING) return kingHashTable[colour];
+    std::printf("ERROR: wrong piece %d in GetHashTable\n", static_cast<int>(piece));
+    return zeroKeys;
+}
