@@ -1,6 +1,154 @@
 #include "driver/edit.h"
 
-void EditMode(FILE*) {}
-void PlacePieceFromText(const char*) {}
-void TakeBack(const char*) {}
-void PrintGameListing(int, int) {}
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "driver/game_state.h"
+#include "driver/line_reader.h"
+#include "hash/keys.h"
+
+namespace {
+
+int Lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+
+bool Holds(Square square, PieceCode piece) { return board[square] == piece; }
+
+// Grants each castling right whose king and rook stand on their home
+// squares, with its key, and restores the side to move that was current
+// when edit mode began (a black side carries the side-to-move key, as in
+// positions reached by moves).
+void FinishEdit(Colour keptSide) {
+    struct Right {
+        Colour colour;
+        Square king;
+        Square rook;
+        uint8_t bit;
+        int side;
+    };
+    static constexpr Right rights[4] = {
+        {WHITE, 37, 40, CASTLE_WK, 0},
+        {WHITE, 37, 33, CASTLE_WQ, 1},
+        {BLACK, 149, 152, CASTLE_BK, 0},
+        {BLACK, 149, 145, CASTLE_BQ, 1},
+    };
+    for (const Right& r : rights) {
+        if (Holds(r.king, KING | r.colour) && Holds(r.rook, ROOK | r.colour)) {
+            castlingRights[ply] |= r.bit;
+            hashKey[ply] ^= castlingHashTable[r.colour][r.side];
+        }
+    }
+    sideToMove = keptSide;
+    if (keptSide == BLACK) hashKey[ply] ^= movedHash;
+}
+
+}  // namespace
+
+void EditMode(FILE* stream) {
+    positionEdited = 1;
+    const Colour keptSide = sideToMove;
+    ResetBoard();
+    Colour colour = WHITE;
+    while (ReadLine(stream, inputLine)) {
+        const char first = inputLine[0];
+        if (first == '.') break;
+        if (first == '#') continue;
+        if (first == 'c') {
+            colour = Opponent(colour);
+            continue;
+        }
+        const bool pieceLetter = first == 'B' || first == 'K' || first == 'N' || first == 'P' ||
+                                 first == 'Q' || first == 'R';
+        const char file = inputLine[1];
+        const char rank = file != 0 ? inputLine[2] : 0;
+        if (pieceLetter && file >= 'a' && file <= 'h' && rank >= '1' && rank <= '8') {
+            const char pieceText[5] = {colour == WHITE ? 'W' : 'B', first, file, rank, 0};
+            PlacePieceFromText(pieceText);
+        }
+    }
+    FinishEdit(keptSide);
+}
+
+void PlacePieceFromText(const char* pieceText) {
+    const int colourLetter = Lower(pieceText[0]);
+    if (colourLetter != 'w' && colourLetter != 'b') {
+        std::printf("ERROR: Unknown color in piece '%s'\n", pieceText);
+        return;
+    }
+    PieceCode kind = 0;
+    switch (pieceText[1] != 0 ? Lower(pieceText[1]) : 0) {
+        case 'b': kind = BISHOP; break;
+        case 'k': kind = KING; break;
+        case 'n': kind = KNIGHT; break;
+        case 'p': kind = PAWN; break;
+        case 'q': kind = QUEEN; break;
+        case 'r': kind = ROOK; break;
+        default:
+            std::printf("ERROR: unknown piece in piece '%s'\n", pieceText);
+            return;
+    }
+    const PieceCode piece = kind | (colourLetter == 'w' ? WHITE : BLACK);
+    // A text cut short has no square; never read past its end.
+    const char fileChar = pieceText[2];
+    const char rankChar = fileChar != 0 ? pieceText[3] : 0;
+    const Square square = static_cast<Square>(static_cast<unsigned char>(rankChar) * 16 +
+                                              Lower(fileChar) - 848);
+    const int row = square / 16;
+    const int column = square & 15;
+    if (fileChar == 0 || rankChar == 0 || row < 2 || row > 9 || column < 1 || column > 8 ||
+        board[square] != EMPTY || !PlacePiece(piece, square)) {
+        std::printf("ERROR: wrong square in piece '%s'\n", pieceText);
+    }
+}
+
+void TakeBack(const char* countText) {
+    if (ply == 0) {
+        std::printf("ERROR: no moves to take back\n");
+        return;
+    }
+    int count = 1;
+    if (countText != nullptr && countText[0] != 0) {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(countText, &end, 10);
+        // A text that is not a number takes back one move; a number is read
+        // as a signed 16-bit count.
+        if (end != countText) count = static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+    }
+    if (count > static_cast<int>(ply)) count = ply;
+    for (int i = 0; i < count; ++i) {
+        const int last = ply;
+        const bool whiteToMove = sideToMove == WHITE;
+        const bool startedWithWhite = (whiteToMove && last % 2 == 0) || (!whiteToMove && last % 2 == 1);
+        int number;
+        bool blackMove;
+        if (startedWithWhite) {
+            number = (last - 1) / 2 + 1;
+            blackMove = (last - 1) % 2 == 1;
+        } else {
+            number = last / 2 + 1;
+            blackMove = last % 2 == 1;
+        }
+        std::printf("Undoing move %d.", number);
+        if (blackMove) std::printf("..");
+        std::printf("%s\n", moveText[last - 1]);
+        UnmakeMove();
+    }
+}
+
+void PrintGameListing(int firstPly, int lastPly) {
+    // The record has HISTORY_PLIES texts; nothing outside them is read.
+    const int first = firstPly < 0 ? 0 : firstPly;
+    const int last = lastPly >= HISTORY_PLIES ? HISTORY_PLIES - 1 : lastPly;
+    for (int i = first; i <= last; ++i) {
+        if (i % 2 == 0) std::printf("%3d.", i / 2 + 1);
+        std::printf(" %s", moveText[i]);
+        if (i % 8 == 7) std::printf("\n");
+    }
+    std::printf("\n");
+}
