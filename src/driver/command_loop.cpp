@@ -1,3 +1,391 @@
 #include "driver/command_loop.h"
 
-void CommandLoop(FILE*) {}
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "board/movegen.h"
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/edit.h"
+#include "driver/engine.h"
+#include "driver/game_state.h"
+#include "driver/line_reader.h"
+#include "driver/move_cycle.h"
+#include "driver/move_parse.h"
+#include "driver/protocol_support.h"
+#include "driver/time_control.h"
+#include "search/root.h"
+
+namespace {
+
+constexpr const char* VERSION_TEXT = "1.26wb TQ";
+// Characters that a move in coordinate notation never contains.
+constexpr const char* NON_MOVE_CHARACTERS = "ijklmopstuvwxyz90";
+constexpr int32_t ANALYZE_TIME_BUDGET = 10000000;
+constexpr int ANALYZE_DEPTH = 96;
+
+FILE* commandStream = nullptr;
+
+void InitialiseOnce() {
+    if (initDone == 0) {
+        InitialiseEngine();
+        initDone = 1;
+    }
+}
+
+// A handler returns false when the word is to go on down the table.
+using Handler = bool (*)(const char* arguments);
+
+bool Quit(const char*) {
+    std::printf("\nvelmoro terminating!\n");
+    if (icsMode) std::printf("tellics say velmoro terminating!\n");
+    Terminate(0);
+}
+
+bool Exit(const char*) {
+    if (analyzeMode == 0) return false;
+    analyzeMode = 0;
+    return true;
+}
+
+bool Go(const char*) {
+    GoCommand();
+    return true;
+}
+
+bool Sd(const char* arguments) {
+    int32_t depth = 0;
+    if (!ReadNumber(arguments, depth)) return true;
+    SdCommand(depth);
+    std::printf("\ndepth set to %d\n", depth);
+    return true;
+}
+
+bool Protover(const char*) {
+    std::printf("feature colors=1\n");
+    std::printf("feature myname=\"VelMoro %s by K.Tolmane\"\n", VERSION_TEXT);
+    std::printf("feature time=1\n");
+    std::printf("feature pause=0\n");
+    std::printf("feature sigint=0\n");
+    std::printf("feature sigterm=0\n");
+    std::printf("feature reuse=0\n");
+    std::printf("feature draw=1\n");
+    std::printf("feature random=0\n");
+    std::printf("feature variants=\"normal\"\n");
+    std::printf("feature setboard=0\n");
+    std::printf("feature ping=1\n");
+    std::printf("feature ics=1\n");
+    std::printf("feature memory=1\n");
+    std::printf("feature name=1\n");
+    std::printf("feature analyze=1\n");
+    std::printf("feature variants=\"normal\"\n");
+    std::printf("feature setboard=0\n");
+    std::printf("feature done=1\n");
+    return true;
+}
+
+bool Variant(const char* arguments) {
+    char name[LINE_SIZE];
+    if (ReadWord(arguments, name, LINE_SIZE) == nullptr) return true;
+    if (std::strcmp(name, "normal") != 0) {
+        std::printf("Error: (unsupported variant)\n");
+        std::printf("unknown variant\n");
+    }
+    return true;
+}
+
+// Index bits of the table for a size in megabytes; 0 for no change.
+int32_t MemoryBits(int32_t megabytes) {
+    if (megabytes <= 4) return 16;
+    if (megabytes <= 9) return 17;
+    if (megabytes <= 17) return 18;
+    if (megabytes <= 25) return 20;
+    if (megabytes <= 49) return 19;
+    if (megabytes <= 99) return 22;
+    if (megabytes <= 199) return 23;
+    return 0;
+}
+
+bool Memory(const char* arguments) {
+    if (acceptMemoryCommand == 0) return true;
+    int32_t megabytes = 0;
+    if (!ReadNumber(arguments, megabytes)) return true;
+    int32_t bits = MemoryBits(megabytes);
+    if (bits != 0) requestedTtBits = bits;
+    return true;
+}
+
+bool Ics(const char*) {
+    // The character right after "ics " tells: '-' means no server.
+    bool noServer = std::strlen(inputLine) > 4 && inputLine[4] == '-';
+    icsMode = noServer ? 0 : 1;
+    return true;
+}
+
+bool Told(const char*) {
+    // The text after "told " with its line end.
+    size_t length = std::strlen(inputLine);
+    const char* text = inputLine + (length < 5 ? length : 5);
+    std::printf("tellics kibitz %s\n", text);
+    std::printf("tellics draw\n");
+    return true;
+}
+
+bool Silent(const char*) { return true; }
+
+bool New(const char*) {
+    initDone = 1;
+    InitialiseEngine();
+    forceMode = 0;
+    engineSide = BLACK;
+    moveCount = 0;
+    if (icsMode) std::printf("tellics say Thanks for playing me!\n");
+    return true;
+}
+
+bool Edit(const char*) {
+    InitialiseOnce();
+    EditMode(commandStream);
+    return true;
+}
+
+bool White(const char*) {
+    engineSide = (use_bookthinker || positionEdited) ? WHITE : BLACK;
+    return true;
+}
+
+bool Black(const char*) {
+    engineSide = (use_bookthinker || positionEdited) ? BLACK : WHITE;
+    return true;
+}
+
+bool A2A3IsLegal() {
+    if (initDone == 0 || !PositionIsPlayable(false)) return false;
+    Move legal[MOVE_BUFFER_SIZE];
+    int count = GenerateLegalIntoBuffer(legal);
+    for (int i = 0; i < count; i++) {
+        if (legal[i].from == MakeSquare(1, 2) && legal[i].to == MakeSquare(1, 3)) return true;
+    }
+    return false;
+}
+
+bool A2A3(const char*) {
+    // Before the first move this marks a set-up with black to move; it is
+    // also an ordinary opening move, so it is played when legal.
+    if (moveCount != 0) return false;
+    blackToMoveSetup = 1;
+    if (A2A3IsLegal()) ParseMoveText(commandWord);
+    return true;
+}
+
+bool Force(const char*) {
+    engineSide = BLACK;
+    forceMode = 1;
+    return true;
+}
+
+bool Draw(const char*) {
+    if (drawAcceptable || rootScore <= -300) {
+        std::printf("\noffer draw\n");
+        if (icsMode) std::printf("tellics say offer draw\n");
+    } else {
+        std::printf("\ndraw offer declined!\n");
+        std::printf("VelMoro is still optimistic about it's chances\n");
+        std::printf("to win!\n");
+        if (icsMode) {
+            std::printf("tellics say draw offer declined!\n");
+            std::printf("tellics say still optimistic about my chances\n");
+        }
+    }
+    return true;
+}
+
+bool Result(const char*) {
+    engineSide = BLACK;
+    return true;
+}
+
+bool St(const char* arguments) {
+    int64_t seconds = 0;
+    if (ReadNumber(arguments, seconds)) StCommand(seconds);
+    return true;
+}
+
+bool Undo(const char* arguments) {
+    char count[LINE_SIZE];
+    ReadWord(arguments, count, LINE_SIZE);   // empty when there is none: one move
+    TakeBack(count);
+    return true;
+}
+
+bool Remove(const char*) {
+    TakeBack("2");
+    return true;
+}
+
+bool Ping(const char* arguments) {
+    int32_t number = 0;
+    if (ReadNumber(arguments, number)) std::printf("pong %d\n", number);
+    return true;
+}
+
+bool Name(const char* arguments) {
+    char name[LINE_SIZE];
+    if (ReadWord(arguments, name, LINE_SIZE) == nullptr) return true;
+    std::printf("opponent's name is %s\n", name);
+    if (icsMode) std::printf("tellics say Velmoro is playing %s\n", name);
+    return true;
+}
+
+bool Analyze(const char*) {
+    InitialiseOnce();
+    analyzeMode = 1;
+    timeBudget = ANALYZE_TIME_BUDGET;
+    forceMode = 1;
+    maxSearchDepth = ANALYZE_DEPTH;
+    // The side to move is the set-up's own; the best move is not played.
+    if (PositionIsPlayable(true)) {
+        Move best;
+        SearchRoot(ANALYZE_DEPTH, best, rootScore);
+    }
+    return true;
+}
+
+bool Time(const char* arguments) {
+    int32_t centiseconds = clockTime;   // without a number the last value is used again
+    ReadNumber(arguments, centiseconds);
+    TimeCommand(centiseconds);
+    return true;
+}
+
+bool Level(const char* arguments) {
+    LevelCommand(arguments);
+    return true;
+}
+
+bool MoveNow(const char*) {
+    moveNowRequest = 1;
+    stopSearch = 1;
+    return true;
+}
+
+bool Post(const char*) {
+    postThinking = 1;
+    std::printf("Thinking output (pv lines) is on\n");
+    return true;
+}
+
+bool NoPost(const char*) {
+    postThinking = 0;
+    std::printf("Thinking output (pv lines) is off\n");
+    return true;
+}
+
+bool Xboard(const char*) {
+    xboardMode = 1;
+    std::printf("feature done=0\n");
+    return true;
+}
+
+struct Command {
+    const char* word;
+    Handler run;
+};
+
+// Searched in this order; the first exact match that handles the word wins.
+constexpr Command commands[] = {
+    {"quit", Quit},
+    {"exit", Exit},
+    {"go", Go},
+    {"sd", Sd},
+    {"protover", Protover},
+    {"variant", Variant},
+    {"memory", Memory},
+    {"ics", Ics},
+    {"told", Told},
+    {"whispered", Silent},
+    {"heardkibitz", Silent},
+    {"heardshout", Silent},
+    {"heardsshout", Silent},
+    {"rating", Silent},
+    {"new", New},
+    {"edit", Edit},
+    {"white", White},
+    {"black", Black},
+    {"a2a3", A2A3},
+    {"force", Force},
+    {"draw", Draw},
+    {"result", Result},
+    {"st", St},
+    {"undo", Undo},
+    {"remove", Remove},
+    {"ping", Ping},
+    {"name", Name},
+    {"analyze", Analyze},
+    {"time", Time},
+    {"level", Level},
+    {"easy", Silent},
+    {"hard", Silent},
+    {"accepted", Silent},
+    {"?", MoveNow},
+    {"computer", Silent},
+    {"otim", Silent},
+    {"post", Post},
+    {"nopost", NoPost},
+    {"rejected", Silent},
+    {"random", Silent},
+    {"xboard", Xboard},
+};
+
+// A word no command took: a move text when the line has no character a
+// move never holds, else silence before the first move and an error after.
+void FallBack() {
+    if (std::strpbrk(inputLine, NON_MOVE_CHARACTERS) == nullptr) {
+        ParseMoveText(commandWord);
+    } else if (moveCount != 0) {
+        std::printf("Error (unknown command): %s\n", commandWord);
+    }
+}
+
+void RunCommand(const char* arguments) {
+    for (const Command& command : commands) {
+        if (std::strcmp(commandWord, command.word) == 0 && command.run(arguments)) return;
+    }
+    FallBack();
+}
+
+bool EnginesTurn() { return engineSide == sideToMove && forceMode == 0; }
+
+}  // namespace
+
+void GoCommand() {
+    InitialiseOnce();
+    engineSide = sideToMove;
+    forceMode = 0;
+    if (moveCount > 0) {
+        // Plies entered in force mode become the opponent's move count.
+        moveCount = moveCount / 2 + (sideToMove == BLACK ? 1 : 0);
+        GoTimeAdjustment();
+    }
+}
+
+void CommandLoop(FILE* stream) {
+    commandStream = stream;
+    inputStream = stream;
+    forceMode = 1;
+    for (;;) {
+        // The move cycle either plays a move, sets force mode or ends the
+        // game; should it do none of these, the next command is read rather
+        // than searching the same position again without end.
+        if (EnginesTurn() && RunMoveCycle()) return;
+
+        if (!ReadLine(stream, inputLine)) return;
+        // Blank lines and the interface's status requests change nothing.
+        if (IsBlankLine(inputLine) || IsStatusRequest(inputLine)) continue;
+        if (xboardMode == 0) std::printf("\n> ");
+
+        const char* arguments = ReadWord(inputLine, commandWord, LINE_SIZE);
+        RunCommand(arguments != nullptr ? arguments : "");
+    }
+}

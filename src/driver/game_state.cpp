@@ -1,3 +1,47 @@
 #include "driver/game_state.h"
 
-void ResetDriverStateForTests() {}
+#include <cstring>
+
+#include "driver/engine.h"
+#include "driver/line_reader.h"
+#include "driver/protocol_support.h"
+#include "driver/time_control.h"
+
+void ResetDriverStateForTests() {
+    std::memset(inputLine, 0, sizeof inputLine);
+    std::memset(commandWord, 0, sizeof commandWord);
+
+    forceMode = 1;
+    analyzeMode = 0;
+    icsMode = 0;
+    xboardMode = 0;
+    blackToMoveSetup = 0;
+    positionEdited = 0;
+    moveNowRequest = 0;
+    stopSearch = 0;
+    moveCount = 0;
+    postThinking = 1;
+    rootScore = 0;
+
+    endgameReached = 0;
+    resignCounter = 0;
+    drawAcceptable = 0;
+    futileOffered = 0;
+    longCastlingFlag = 0;
+    captureSeparator = '-';
+
+    acceptMemoryCommand = 1;
+    requestedTtBits = 0;
+    initDone = 0;
+    ignoreEmptyMove = 0;
+
+    clockTime = 0;
+    timeBudget = 0;
+    timeAdjust = 60;
+    movesPerControl = 40;
+    maxSearchDepth = 96;
+
+    // The harness's terminate hook is its own set-up, not engine state: kept.
+    inputStream = nullptr;
+    ResetLineReader();
+}

@@ -1,0 +1,30 @@
+// Small text helpers of the protocol driver: bounded word copies and
+// overflow-safe number reading, plus the line reader's reset for tests.
+#pragma once
+
+#include <cstdint>
+
+// Copies the first blank-delimited word at text into word (at most
+// wordSize - 1 characters, always terminated; the rest of a longer word is
+// skipped). Returns the position after the word, or nullptr when text holds
+// no word (word is then empty).
+const char* ReadWord(const char* text, char* word, int wordSize);
+
+// Reads a decimal integer after optional blanks and a sign, advancing text
+// past it. Values beyond the type's range are clamped to it. Returns false,
+// leaving text and value alone, when no integer starts there.
+bool ReadNumber(const char*& text, int64_t& value);
+bool ReadNumber(const char*& text, int32_t& value);
+
+// Clamps a 64-bit value to the range of a signed 32-bit variable.
+int32_t ClampToInt32(int64_t value);
+
+// True when the line's only word is "." (the interface's status request).
+bool IsStatusRequest(const char* line);
+
+// Drops whatever the line reader holds (tests).
+void ResetLineReader();
+
+// The "go" command: first initialisation if needed, the engine takes the
+// side to move, force mode off, move count conversion and clock adjustment.
+void GoCommand();
