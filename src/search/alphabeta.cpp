@@ -1,3 +1,292 @@
 #include "search/alphabeta.h"
 
-int AlphaBeta(int, int, int, PvNode**) { return 0; }
+#include <cstdio>
+
+#include "board/attacks.h"
+#include "board/make_move.h"
+#include "board/move_list.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/edit.h"
+#include "driver/game_state.h"
+#include "driver/line_reader.h"
+#include "driver/move_text.h"
+#include "hash/transposition.h"
+#include "search/ordering.h"
+#include "search/quiesce.h"
+#include "search/search_state.h"
+
+namespace {
+
+// Repetition since the last irreversible move (one earlier occurrence with
+// the same side to move is enough) or fifty moves without one.
+bool IsDrawByRule() {
+    const int current = static_cast<int>(ply);
+    const int base = static_cast<int>(lastIrreversiblePly[current]);
+    if (current - base >= 100) return true;
+    const uint64_t key = hashKey[current];
+    for (int p = current - 2; p >= base && p >= 0; p -= 2)
+        if (hashKey[p] == key) return true;
+    return false;
+}
+
+void PrintTraceEntry(int alpha, int beta) {
+    PrintGameListing(static_cast<int>(startPly), static_cast<int>(ply) - 1);
+    std::printf("%lu (%ld, %ld), (%x, %x)\n", static_cast<unsigned long>(nodeCount),
+                static_cast<long>(alpha), static_cast<long>(beta), HashLow(hashKey[ply]),
+                HashHigh(hashKey[ply]));
+}
+
+void PrintTraceMove(const char* format, const Move& move, int score, int depth, int flag) {
+    char text[8];
+    FormatMoveText(move, text);
+    text[7] = '\0';
+    std::printf(format, text, score, depth, flag);
+}
+
+// A probed move is used only when it is plausible and really legal here.
+// A refused one is counted; its diagnostics appear only with the table
+// statistics, since an "Illegal move" line would make the interface take
+// back its own last move.
+bool TableMoveUsable(const Move& move) {
+    if (move.from != 0 && TtMovePlausible(move) && TtMoveLegal(move)) return true;
+    if (showHashStats) {
+        char text[8];
+        FormatMoveText(move, text);
+        text[7] = '\0';
+        std::printf("Illegal move: %s\n", text);
+        std::printf("Error (Illegal move): %s\n", text);
+    }
+    ++illegalTtMoves;
+    return false;
+}
+
+inline void AddHistory(const Move& move, int depth) {
+    if (move.flags & MOVE_CAPTURE) return;
+    // 1 << depth for depths of 16 and more is 0 modulo 65536.
+    if (depth < 0 || depth >= 16) return;
+    historyTable[sideToMove][move.from][move.to] =
+        static_cast<uint16_t>(historyTable[sideToMove][move.from][move.to] + (1u << depth));
+}
+
+}  // namespace
+
+// Principal-variation negamax, fail-soft. The first move of a node gets
+// the full window, later moves a null window and, when they beat the best
+// value, a re-search from that value up. Order: refutation move from the
+// previous line, table move, then the generated list by a lazy heap.
+int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
+    const bool traced = static_cast<int>(ply) - static_cast<int>(startPly) <= static_cast<int>(traceDepth);
+    if (traced) PrintTraceEntry(alpha, beta);
+    const uint32_t nodesAtEntry = nodeCount;
+
+    if (IsDrawByRule()) {
+        ++leafCount;
+        ++nodeCount;
+        if (NodeLimitReached()) stopSearch = 1;
+        return 0;
+    }
+
+    // So deep into the history arrays that only the capture search remains.
+    if (static_cast<int>(ply) >= ALPHABETA_PLY_GUARD) depth = 0;
+
+    // Table probe; an unusable entry reads as none.
+    int storedDepth = -1;
+    int ttScore = 0;
+    uint8_t ttFlag = TT_EMPTY;
+    uint32_t ttNodes = 0;
+    Move tableMove{};
+    if (transpo) {
+        TtResult entry;
+        if (TtProbe(entry) && TableMoveUsable(entry.move)) {
+            storedDepth = entry.depth;
+            ttScore = entry.score;
+            ttFlag = entry.flag;
+            ttNodes = entry.nodes;
+            tableMove = entry.move;
+            if (traced)
+                PrintTraceMove("From table: %s (val:%d, depth:%d, flag:%d)\n", tableMove, ttScore,
+                               storedDepth, ttFlag);
+        }
+    }
+
+    const int alpha0 = alpha;
+    if (ttValue && depth <= storedDepth) {
+        if (keepMethod == KEEP_BIGALL) {
+            nodeCount += ttNodes;
+            virtualNodeCount += ttNodes;
+        }
+        bool cutOff = ttFlag == TT_EXACT;
+        if (ttFlag == TT_LOWER) {
+            alpha = alpha0 > ttScore ? alpha0 : ttScore;
+        } else if (ttFlag == TT_UPPER) {
+            if (ttScore < beta) beta = ttScore;
+        }
+        if (alpha >= beta) cutOff = true;
+        if (cutOff) {
+            ++leafCount;
+            ++nodeCount;
+            if (NodeLimitReached()) stopSearch = 1;
+            FreePath(*pathSlot);
+            PvNode* element = NewPathNode();
+            SetPathMove(element, tableMove);
+            *pathSlot = element;
+            if (traced) std::printf(ttFlag == TT_EXACT ? "TT (valid) cut-off\n" : "TT cut-off\n");
+            return ttScore;
+        }
+    }
+
+    if (depth <= 0) {
+        const int v = Quiesce(alpha, beta, pathSlot, storedDepth, ttScore, ttFlag, ttNodes);
+        if (*pathSlot != nullptr && (*pathSlot)->text[0] != '.') MarkQuiescence(*pathSlot);
+        return v;
+    }
+
+    ++interiorCount;
+    ++nodeCount;
+    if (NodeLimitReached()) {
+        stopSearch = 1;
+        return -INF_SCORE;
+    }
+    if (analyzeMode && (nodeCount & ANALYZE_POLL_MASK) == 0 && AnalyzeInputPending()) {
+        stopSearch = 1;
+        return -INF_SCORE;
+    }
+
+    int best = 0;
+    Move bestMove{};
+    bool firstMove = true;
+    Move* list = nullptr;
+    int count = 0;
+
+    // Refutation move: the head of this node's line from the last iteration
+    // (kept by value: the element may be replaced below).
+    Move refutation{};
+    if (*pathSlot != nullptr) {
+        if (ref) {
+            PvNode* element = *pathSlot;
+            UnmarkQuiescence(element);
+            refutation = element->move;
+            MakeMove(refutation);
+            best = -AlphaBeta(depth - 1, -beta, -alpha, &element->next);
+            UnmakeMove();
+            bestMove = refutation;
+            if (stopSearch) return -INF_SCORE;
+            if (best >= beta) goto completion;
+            firstMove = false;
+            if (best > alpha) alpha = best;
+        } else {
+            FreePath(*pathSlot);
+            *pathSlot = nullptr;
+        }
+    }
+
+    // Table move, unless it is the refutation move again.
+    if (ttMove && storedDepth >= 0 && !SameMove(tableMove, refutation)) {
+        if (firstMove) {
+            PvNode* element = NewPathNode();
+            *pathSlot = element;
+            MakeMove(tableMove);
+            best = -AlphaBeta(depth - 1, -beta, -alpha, &element->next);
+            UnmakeMove();
+            bestMove = tableMove;
+            SetPathMove(element, tableMove);
+            if (stopSearch) return -INF_SCORE;
+            if (best >= beta) goto completion;
+            firstMove = false;
+            if (best > alpha) alpha = best;
+        } else {
+            PvNode* element = *pathSlot;
+            PvNode* child = nullptr;
+            bool improved = false;
+            MakeMove(tableMove);
+            const int v = -AlphaBeta(depth - 1, -alpha - 1, -alpha, &child);
+            if (v > best && !stopSearch) {
+                improved = true;
+                FreePath(element->next);
+                element->next = child;
+                child = nullptr;
+                best = v < beta ? -AlphaBeta(depth - 1, -INF_SCORE, -v, &element->next) : v;
+            }
+            UnmakeMove();
+            // A stopped re-search value is meaningless: never store it.
+            if (stopSearch) {
+                FreePath(child);
+                return -INF_SCORE;
+            }
+            if (improved) {
+                SetPathMove(element, tableMove);
+                bestMove = tableMove;
+                if (best >= beta) goto completion;
+                if (best > alpha) alpha = best;
+            } else {
+                FreePath(child);
+            }
+        }
+    } else {
+        tableMove = Move{};
+    }
+
+    GenerateMoves(list, count);
+    if (count == 0) {
+        ++leafCount;
+        --interiorCount;
+        if (IsAttacked(kingSquare[sideToMove], Opponent(sideToMove)))
+            return (static_cast<int>(ply) - static_cast<int>(startPly)) - MATE_SCORE;
+        return 0;
+    }
+
+    if (count >= 4)
+        for (int i = count / 2 - 1; i >= 1; --i) MoveHeapSiftDown(list, i, count - 1);
+
+    for (int last = count - 1; last >= 0; --last) {
+        if (last > 0) MoveHeapSiftDown(list, 0, last);
+        const Move move = list[0];
+        if (!SameMove(move, refutation) && !SameMove(move, tableMove)) {
+            PvNode* child = nullptr;
+            bool improved = false;
+            MakeMove(move);
+            if (firstMove) {
+                PvNode* element = NewPathNode();
+                *pathSlot = element;
+                best = -AlphaBeta(depth - 1, -beta, -alpha, &element->next);
+                firstMove = false;
+                improved = true;
+            } else {
+                const int v = -AlphaBeta(depth - 1, -alpha - 1, -alpha, &child);
+                if (v > best && !stopSearch) {
+                    improved = true;
+                    PvNode* element = *pathSlot;
+                    FreePath(element->next);
+                    element->next = child;
+                    child = nullptr;
+                    best = v < beta ? -AlphaBeta(depth - 1, -INF_SCORE, -v, &element->next) : v;
+                }
+            }
+            UnmakeMove();
+            if (stopSearch) {
+                FreeMoveList(list);
+                FreePath(child);
+                return -INF_SCORE;
+            }
+            if (improved) {
+                SetPathMove(*pathSlot, move);
+                bestMove = move;
+                if (best >= beta) break;
+                if (best > alpha) alpha = best;
+            } else {
+                FreePath(child);
+            }
+        }
+        if (last > 0) list[0] = list[last];
+    }
+
+completion:
+    FreeMoveList(list);
+    AddHistory(bestMove, depth);
+    const uint8_t flag = best <= alpha0 ? TT_UPPER : (best >= beta ? TT_LOWER : TT_EXACT);
+    if (transpo) TtStore(flag, depth, best, bestMove, nodeCount - nodesAtEntry);
+    if (traced) PrintTraceMove("To table: %s (val:%d, depth:%d, flag:%d)\n", bestMove, best, depth, flag);
+    return best;
+}

@@ -1,5 +1,74 @@
 #include "search/ordering.h"
 
-bool MovePrecedes(const Move&, const Move&) { return false; }
-void MoveHeapSiftDown(Move*, int, int) {}
-void SortRootMoves(Move*, int) {}
+#include "board/position.h"
+#include "eval/values.h"
+
+// The first rule that tells the moves apart decides: recapture on the
+// square of the last move, promotion piece, captured piece (both skipped
+// when both moves recapture), lower moving piece, history counter, then
+// captured value minus mover value.
+bool MovePrecedes(const Move& a, const Move& b) {
+    const bool aRecaptures = a.to == lastMoveTo;
+    const bool bRecaptures = b.to == lastMoveTo;
+    if (aRecaptures != bRecaptures) return aRecaptures;
+    if (!aRecaptures) {
+        if (a.promotion != b.promotion) return a.promotion > b.promotion;
+        if (a.captured != b.captured) return a.captured > b.captured;
+    }
+    const PieceCode aMover = board[a.from];
+    const PieceCode bMover = board[b.from];
+    if (aMover != bMover) return aMover < bMover;
+    const uint16_t aHistory = historyTable[sideToMove][a.from][a.to];
+    const uint16_t bHistory = historyTable[sideToMove][b.from][b.to];
+    if (aHistory != bHistory) return aHistory > bHistory;
+    const int aGain = static_cast<int>(pieceValue[a.captured]) - static_cast<int>(pieceValue[aMover]);
+    const int bGain = static_cast<int>(pieceValue[b.captured]) - static_cast<int>(pieceValue[bMover]);
+    return aGain > bGain;
+}
+
+// Max-heap under MovePrecedes: the preferred move rises to the top. On
+// equality the left child stays the candidate.
+void MoveHeapSiftDown(Move* list, int start, int last) {
+    const Move e = list[start];
+    int i = start;
+    for (;;) {
+        int k = 2 * i + 1;
+        if (k > last) break;
+        if (k < last && MovePrecedes(list[k + 1], list[k])) ++k;
+        if (!MovePrecedes(list[k], e)) break;
+        list[i] = list[k];
+        i = k;
+    }
+    list[i] = e;
+}
+
+namespace {
+
+// Heap with the least preferred move on top, for the ascending heap sort.
+void RootSiftDown(Move* list, int start, int last) {
+    const Move e = list[start];
+    int i = start;
+    for (;;) {
+        int k = 2 * i + 1;
+        if (k > last) break;
+        if (k < last && MovePrecedes(list[k], list[k + 1])) ++k;
+        if (!MovePrecedes(e, list[k])) break;
+        list[i] = list[k];
+        i = k;
+    }
+    list[i] = e;
+}
+
+}  // namespace
+
+// Heap sort; the build leaves index 0 to the first sort step, which sifts
+// it over the whole list.
+void SortRootMoves(Move* list, int count) {
+    for (int i = count / 2 - 1; i >= 1; --i) RootSiftDown(list, i, count - 1);
+    for (int i = count - 1; i >= 1; --i) {
+        RootSiftDown(list, 0, i);
+        const Move top = list[0];
+        list[0] = list[i];
+        list[i] = top;
+    }
+}

@@ -1,10 +1,153 @@
 #include "search/paths.h"
 
-PvNode* NewPathNode() { return nullptr; }
-void FreePath(PvNode*) {}
-void SetPathMove(PvNode*, const Move&) {}
-void MarkQuiescence(PvNode*) {}
-void UnmarkQuiescence(PvNode*) {}
-void PrintPath(const PvNode*) {}
-void PrintThinkingLine(int, int) {}
-void ReleasePathPool() {}
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/engine.h"
+#include "driver/game_state.h"
+#include "driver/move_text.h"
+#include "driver/time_control.h"
+#include "hash/transposition.h"
+#include "search/search_state.h"
+
+namespace {
+
+PvNode* pathChunks[PATH_POOL_CHUNKS];
+int pathChunkCount = 0;
+PvNode* freePathNodes = nullptr;
+
+// Adds one chunk to the free list; a full chunk table or a failed
+// allocation ends the process like any failed allocation.
+void GrowPathPool() {
+    if (pathChunkCount >= PATH_POOL_CHUNKS) AllocationFailed();
+    auto* chunk = static_cast<PvNode*>(std::malloc(sizeof(PvNode) * PATH_CHUNK_NODES));
+    if (chunk == nullptr) AllocationFailed();
+    pathChunks[pathChunkCount++] = chunk;
+    for (int i = PATH_CHUNK_NODES - 1; i >= 0; --i) {
+        chunk[i].next = freePathNodes;
+        freePathNodes = &chunk[i];
+    }
+}
+
+constexpr const char* kMateComment = "--> Shortest mate found!";
+
+}  // namespace
+
+PvNode* NewPathNode() {
+    if (freePathNodes == nullptr) GrowPathPool();
+    PvNode* node = freePathNodes;
+    freePathNodes = node->next;
+    std::memset(node->text, 0, sizeof node->text);
+    node->move = Move{};
+    node->next = nullptr;
+    ++allocatedPathMoves;
+    return node;
+}
+
+void FreePath(PvNode* first) {
+    while (first != nullptr) {
+        PvNode* following = first->next;
+        first->next = freePathNodes;
+        freePathNodes = first;
+        --allocatedPathMoves;
+        first = following;
+    }
+}
+
+void SetPathMove(PvNode* element, const Move& move) {
+    FormatMoveText(move, element->text);
+    element->text[7] = '\0';
+    element->move = move;
+}
+
+// ".", then the first six characters; the seventh (promotion letter or
+// blank) drops off.
+void MarkQuiescence(PvNode* element) {
+    char* text = element->text;
+    if (text[0] == '.') return;
+    for (int i = 6; i >= 1; --i) text[i] = text[i - 1];
+    text[0] = '.';
+    text[7] = '\0';
+}
+
+void UnmarkQuiescence(PvNode* element) {
+    char* text = element->text;
+    if (text[0] != '.') return;
+    for (int i = 0; i < 6; ++i) text[i] = text[i + 1];
+    text[6] = ' ';
+    text[7] = '\0';
+}
+
+// Six texts of eight columns per row; continuation rows are indented by
+// 21 blanks so they line up under the first text of a thinking line.
+void PrintPath(const PvNode* first) {
+    if (first == nullptr) return;
+    int n = 0;
+    for (const PvNode* node = first; node != nullptr; node = node->next, ++n) {
+        if (n > 0 && n % 6 == 0) std::printf("\n                     ");
+        std::printf("%-8s", node->text);
+    }
+    for (int fill = (6 - n % 6) % 6; fill > 0; --fill) std::printf("        ");
+}
+
+void PrintThinkingLine(int depth, int score) {
+    if (!postThinking) return;
+    const int shownDepth = (depth >= 1 && depth <= 31) ? depth : 0;
+    int centiseconds = static_cast<int>((MonotonicSeconds() - searchStartTime) * 100.0);
+    std::printf("%2d ", shownDepth);
+    std::printf("%d ", score);
+    std::printf("%d ", centiseconds);
+    std::printf("%lu ", static_cast<unsigned long>(nodeCount));
+    PrintPath(rootPaths[0]);
+    if (positionEdited && mateFound) std::printf(" (%s)", kMateComment);
+    std::printf("\n");
+    if (icsMode) {
+        centiseconds = static_cast<int>((MonotonicSeconds() - searchStartTime) * 100.0);
+        std::printf("tellics whisper kibitz %2d ", shownDepth);
+        std::printf("%d ", score);
+        std::printf("%d ", centiseconds);
+        std::printf("%lu ", static_cast<unsigned long>(nodeCount));
+        PrintPath(rootPaths[0]);
+        std::printf("\n");
+    }
+}
+
+void ReleasePathPool() {
+    for (int i = 0; i < pathChunkCount; ++i) {
+        std::free(pathChunks[i]);
+        pathChunks[i] = nullptr;
+    }
+    pathChunkCount = 0;
+    freePathNodes = nullptr;
+}
+
+void PrintNodeStatistics(double iterationSeconds) {
+    unsigned long rate = 0;
+    // Under a millisecond the quotient says nothing (and could overflow).
+    if (nodeCount != 0 && iterationSeconds >= 0.001)
+        rate = static_cast<unsigned long>(static_cast<double>(nodeCount) / iterationSeconds);
+    std::printf("%lu nodes (int:%lu, leaf:%lu, quies:%lu), %lu n/s\n",
+                static_cast<unsigned long>(nodeCount), static_cast<unsigned long>(interiorCount),
+                static_cast<unsigned long>(leafCount), static_cast<unsigned long>(quiesCount), rate);
+}
+
+void PrintTableStatistics() {
+    const uint32_t filled = TtFilledCount();
+    const double hitPercent =
+        ttReads != 0 ? static_cast<double>(ttHits) * 100.0 / static_cast<double>(ttReads) : 0.0;
+    std::printf("%lu filled (%5.2f%%), %lu reads, %lu hits (%5.2f%%) %lu writes\n",
+                static_cast<unsigned long>(filled), TtFillPercent(),
+                static_cast<unsigned long>(ttReads), static_cast<unsigned long>(ttHits), hitPercent,
+                static_cast<unsigned long>(ttWrites));
+    std::printf("%lu collisions, %lu expected\n", static_cast<unsigned long>(ttCollisions),
+                static_cast<unsigned long>(TtExpectedCollisions(filled + ttCollisions)));
+}
+
+void PrintGeneratorStatistics() {
+    const double average = generateCalls != 0
+                               ? static_cast<double>(movesGenerated) / static_cast<double>(generateCalls)
+                               : 0.0;
+    std::printf("%lu moves in %lu times (%5.2f)\n", static_cast<unsigned long>(movesGenerated),
+                static_cast<unsigned long>(generateCalls), average);
+}

@@ -1,3 +1,100 @@
 #include "search/quiesce.h"
 
-int Quiesce(int, int, PvNode**, int, int, uint8_t, uint32_t) { return 0; }
+#include "board/make_move.h"
+#include "board/move_list.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "hash/transposition.h"
+#include "search/ordering.h"
+#include "search/search_state.h"
+
+namespace {
+
+// A node that stands pat or has nothing to search: one leaf, no line.
+int QuiesceLeaf(PvNode** pathSlot, int stand) {
+    ++leafCount;
+    ++nodeCount;
+    FreePath(*pathSlot);
+    *pathSlot = nullptr;
+    return stand;
+}
+
+}  // namespace
+
+// Fail-soft capture search with stand-pat. In check the evaluation gives
+// -INF_SCORE, so every evasion is searched. No stop test, no table store.
+int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entryScore,
+            uint8_t entryFlag, uint32_t entryNodes) {
+    const int stand = Evaluate(entryDepth, entryScore, entryFlag, entryNodes);
+    if (stand >= beta) return QuiesceLeaf(pathSlot, stand);
+    if (static_cast<int>(ply) >= QUIESCE_PLY_GUARD) return QuiesceLeaf(pathSlot, stand);
+
+    int best = stand;
+    int a = alpha > stand ? alpha : stand;
+
+    Move* list = nullptr;
+    int count = 0;
+    GenerateCaptures(list, count);
+    if (count == 0) return QuiesceLeaf(pathSlot, stand);
+
+    ++interiorCount;
+    ++quiesCount;
+    ++nodeCount;
+
+    // The capture that headed this node's previous line goes first.
+    Move refutation{};
+    if (*pathSlot != nullptr) {
+        if (ref) {
+            PvNode* element = *pathSlot;
+            refutation = element->move;
+            MakeMove(refutation);
+            const int v = -Quiesce(-beta, -a, &element->next, -2, 0, 0, 0);
+            UnmakeMove();
+            if (v <= best) {
+                FreePath(*pathSlot);
+                *pathSlot = nullptr;
+            } else {
+                best = v;
+                if (v >= beta) {
+                    FreeMoveList(list);
+                    return best;
+                }
+                if (v > a) a = v;
+            }
+        } else {
+            FreePath(*pathSlot);
+            *pathSlot = nullptr;
+        }
+    }
+
+    if (count >= 4)
+        for (int i = count / 2 - 1; i >= 1; --i) MoveHeapSiftDown(list, i, count - 1);
+
+    for (int last = count - 1; last >= 0; --last) {
+        if (last > 0) MoveHeapSiftDown(list, 0, last);
+        const Move move = list[0];
+        if (!SameMove(move, refutation)) {
+            PvNode* child = nullptr;
+            MakeMove(move);
+            const int v = -Quiesce(-beta, -a, &child, -2, 0, 0, 0);
+            UnmakeMove();
+            if (v <= best) {
+                FreePath(child);
+            } else {
+                best = v;
+                FreePath(*pathSlot);
+                PvNode* element = NewPathNode();
+                SetPathMove(element, move);
+                element->next = child;
+                *pathSlot = element;
+                if (v >= beta) break;
+                if (v > a) a = v;
+            }
+        }
+        if (last > 0) list[0] = list[last];
+    }
+
+    FreeMoveList(list);
+    return best;
+}

@@ -1,3 +1,20 @@
 #include "search/search_state.h"
 
-void ResetSearchStateForTests() {}
+void ResetSearchStateForTests() {
+    nodeCount = 0;
+    interiorCount = 0;
+    leafCount = 0;
+    virtualNodeCount = 0;
+    quiesCount = 0;
+    depthCap = 80;
+    startPly = 0;
+    for (PvNode*& path : rootPaths) {
+        FreePath(path);
+        path = nullptr;
+    }
+    searchStartTime = 0.0;
+    searchDeadline = 0;
+    mateFound = 0;
+    movesGenerated = 0;
+    generateCalls = 0;
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "hash/transposition.h"
 #include "search/paths.h"
 
 inline uint32_t nodeCount = 0;
@@ -18,6 +19,23 @@ inline PvNode* rootPaths[256];
 inline double searchStartTime = 0.0;
 inline int64_t searchDeadline = 0;     // monotonic milliseconds
 inline int32_t mateFound = 0;
+
+// Root plies above this are capped (distances then include the excess).
+constexpr int MAX_START_PLY = 455;
+
+// Deepest plies the searches may reach: below these the alpha-beta search
+// treats a node as a horizon node and the capture search stands pat, so no
+// move is ever written past the history arrays.
+constexpr int ALPHABETA_PLY_GUARD = HISTORY_PLIES - 200;
+constexpr int QUIESCE_PLY_GUARD = HISTORY_PLIES - 8;
+
+// Interior nodes between two looks at the input during analysis.
+constexpr uint32_t ANALYZE_POLL_MASK = 4095;
+
+// The node budget (credited nodes excluded); all bits set means none.
+inline bool NodeLimitReached() {
+    return nodeLimit != 0xFFFFFFFFu && nodeCount - virtualNodeCount >= nodeLimit;
+}
 
 // Restores the search state to its start-of-process values (tests).
 void ResetSearchStateForTests();
