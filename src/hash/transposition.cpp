@@ -1,12 +1,299 @@
 #include "hash/transposition.h"
 
-void InitTranspositionTable() {}
-bool TtProbe(TtResult&) { return false; }
-void TtStore(uint8_t, int, int, const Move&, uint32_t) {}
-bool TtMovePlausible(const Move&) { return false; }
-bool TtMoveLegal(const Move&) { return false; }
-void TtClearOldEntries(int) {}
-uint32_t TtFilledCount() { return 0; }
-double TtFillPercent() { return 0.0; }
-uint32_t TtExpectedCollisions(uint32_t) { return 0; }
-void ReleaseTranspositionTable() {}
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/geometry.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/engine.h"
+#include "search/search_state.h"
+
+namespace {
+
+constexpr int kDefaultBits = 19;
+constexpr int kMaxBits = 30;      // the entry count must stay a positive 32-bit number
+constexpr int kMinLevelBits = 7;  // the key-and-bound word needs bits 0..6 below the index bits
+
+// Geometry of the allocated table, fixed at initialisation.
+uint32_t levelEntries = 0;  // L: entries of one level
+uint32_t levelMask = 0;     // L - 1
+int levelBits = 0;          // log2 L
+
+const char* const keepMethodNames[5] = {"New", "Old", "Deep", "Big1", "BigAll"};
+
+const char* TrueFalse(int flag) { return flag != 0 ? "true" : "false"; }
+
+uint32_t UsableSlots() {
+    if (ttTable == nullptr) return 0;
+    return twoLevelTable != 0 ? 2 * levelEntries : levelEntries;
+}
+
+inline bool SamePosition(const TtEntry& entry, uint32_t low, uint32_t high) {
+    return entry.key == high && (entry.keyAndBound >> levelBits) == (low >> levelBits);
+}
+
+inline bool Matches(const TtEntry& entry, uint32_t low, uint32_t high) {
+    return (entry.keyAndBound & 3u) != TT_EMPTY && SamePosition(entry, low, high);
+}
+
+inline int StoredDepth(const TtEntry& entry) { return static_cast<int>((entry.keyAndBound >> 2) & 31u); }
+
+inline bool IsOld(const TtEntry& entry, int referencePly) {
+    return static_cast<int>(ageLimit) + static_cast<int>(entry.timeStamp) < referencePly;
+}
+
+// Distance of the current node from the root of the running search.
+inline int RootDistance() { return static_cast<int>(ply) - static_cast<int>(startPly); }
+
+}  // namespace
+
+void InitTranspositionTable() {
+    nodeLimit = 0xFFFFFFFFu;
+    traceDepth = 0;
+    transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
+    int bits = requestedTtBits != 0 ? requestedTtBits : kDefaultBits;
+    if (bits > kMaxBits || bits < 0) {
+        std::printf("[velmoro] hash size of %d bits not supported, using %d\n", bits, kDefaultBits);
+        bits = kDefaultBits;
+    }
+    nrTtBits = static_cast<uint8_t>(bits);
+    ageLimit = 720;
+    keepMethod = ChooseKeepMethod(keepMethod);
+    if (keepMethod > KEEP_BIGALL) keepMethod = KEEP_NEW;
+
+    std::printf("Choosing default transpo %d\n", 1);
+    std::printf("Choosing default ref %d\n", 1);
+    std::printf("Choosing default nrTtBits %d\n", bits);
+    std::printf("Choosing default twoLevelTable %d\n", 1);
+    std::printf("Choosing default ttValue %d\n", 1);
+    std::printf("Choosing default ttMove %d\n", 1);
+    std::printf("Choosing default timeStamp %d\n", 1);
+    std::printf("Choosing default useFlag %d\n", 1);
+
+    std::printf("\nSettings\n");
+    std::printf("--------\n");
+    std::printf("Refutation table   : %s\n", TrueFalse(ref));
+    std::printf("Transposition table: %s\n", TrueFalse(transpo));
+    if (transpo != 0) {
+        std::printf("\nClearing entries with age %d ply\n", ageLimit + 1);
+        std::printf("Keepmethod   : %s\n", keepMethodNames[keepMethod]);
+        std::printf("TwoLevelTable: %s\n", TrueFalse(twoLevelTable));
+        std::printf("UseTtValue   : %s\n", TrueFalse(ttValue));
+        std::printf("UseTtMove    : %s\n", TrueFalse(ttMove));
+        std::printf("useFlag      : %s\n", TrueFalse(useFlag));
+        std::printf("timeStamp    : %s\n", TrueFalse(timeStamp));
+    }
+
+    const unsigned long entries = 1ul << bits;
+    const unsigned long bytes = entries * sizeof(TtEntry);
+    std::printf("Initializing transposition table (%lu entries * %d)", entries, static_cast<int>(sizeof(TtEntry)));
+    std::printf(" --> %lu bytes", bytes);
+    std::fflush(stdout);
+
+    // The previous game's table is never used again.
+    ReleaseTranspositionTable();
+    ttTable = static_cast<TtEntry*>(std::malloc(bytes));
+    if (ttTable == nullptr) AllocationFailed();
+    for (unsigned long i = 0; i < entries; ++i) ttTable[i].keyAndBound = 0;
+
+    std::printf("\n");
+    nrTtBits = static_cast<uint8_t>(bits - 1);
+    levelBits = bits - 1;
+    levelEntries = static_cast<uint32_t>(entries / 2);
+    levelMask = levelEntries - 1;
+    if (bits - 1 < kMinLevelBits) {
+        std::printf("\nERROR: nrTtBits must be at least %d.\n", kMinLevelBits);
+        Terminate(0);
+    }
+}
+
+bool TtProbe(TtResult& result) {
+    result = TtResult{};
+    if (ttTable == nullptr) return false;
+    const uint64_t key = hashKey[ply];
+    const uint32_t low = HashLow(key);
+    const uint32_t high = HashHigh(key);
+    const uint32_t index = low & levelMask;
+
+    const TtEntry* hit = nullptr;
+    const TtEntry& first = ttTable[index];
+    ++ttReads;
+    if (Matches(first, low, high)) {
+        hit = &first;
+    } else if ((first.keyAndBound & 3u) != TT_EMPTY && twoLevelTable != 0) {
+        ++ttReads;
+        const TtEntry& second = ttTable[index + levelEntries];
+        if (Matches(second, low, high)) hit = &second;
+    }
+    if (hit == nullptr) return false;
+
+    ++ttHits;
+    result.flag = static_cast<uint8_t>(hit->keyAndBound & 3u);
+    result.depth = StoredDepth(*hit);
+    int score = static_cast<int>(hit->moveAndScore & 0x7FFFu) - INF_SCORE;
+    if (score >= MATE_BOUND) {
+        score -= RootDistance();
+    } else if (score <= -MATE_BOUND) {
+        score += RootDistance();
+    }
+    result.score = score;
+    result.nodes = hit->subtree;
+
+    const uint32_t packed = hit->moveAndScore;
+    Move& move = result.move;
+    move.from = indexSquare64[(packed >> 26) & 63u];
+    move.to = indexSquare64[(packed >> 20) & 63u];
+    move.flags = codeFlags[(packed >> 15) & 7u];
+    move.promotion =
+        (move.flags & MOVE_PROMOTION) != 0 ? static_cast<PieceCode>(promotionKind[(packed >> 18) & 3u] | sideToMove) : 0;
+    if ((move.flags & MOVE_CAPTURE) == 0) {
+        move.captured = 0;
+    } else if ((move.flags & MOVE_EN_PASSANT) != 0) {
+        move.captured = static_cast<PieceCode>(PAWN | Opponent(sideToMove));
+    } else {
+        move.captured = board[move.to];
+    }
+    return true;
+}
+
+void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize) {
+    if (ttTable == nullptr) return;
+    ++ttWrites;
+    const uint64_t key = hashKey[ply];
+    const uint32_t low = HashLow(key);
+    const uint32_t high = HashHigh(key);
+    const uint32_t index = low & levelMask;
+
+    if (score >= MATE_BOUND) {
+        score += RootDistance();
+    } else if (score <= -MATE_BOUND) {
+        score -= RootDistance();
+    }
+    // The score field holds score + 16000 in 15 bits; clamp so that it can
+    // never spill into the move fields.
+    if (score > INF_SCORE) score = INF_SCORE;
+    if (score < -INF_SCORE) score = -INF_SCORE;
+    const int storedDepth = depth < 0 ? 0 : (depth > 31 ? 31 : depth);
+
+    TtEntry entry;
+    entry.keyAndBound = (low & ~levelMask) | (static_cast<uint32_t>(storedDepth) << 2) | (flag & 3u);
+    entry.key = high;
+    const int from = move.from < SQUARE_LIMIT ? move.from : 0;
+    const int to = move.to < SQUARE_LIMIT ? move.to : 0;
+    entry.moveAndScore = (static_cast<uint32_t>(squareIndex64[from] & 63u) << 26) |
+                         (static_cast<uint32_t>(squareIndex64[to] & 63u) << 20) |
+                         (static_cast<uint32_t>(promotionIndex[move.promotion & 127] & 3u) << 18) |
+                         (static_cast<uint32_t>(flagsCode[move.flags & 63] & 7u) << 15) |
+                         static_cast<uint32_t>(score + INF_SCORE);
+    entry.subtree = subtreeSize;
+    entry.timeStamp = static_cast<uint8_t>(startPly & 0xFF);
+
+    TtEntry& first = ttTable[index];
+    TtEntry& second = ttTable[index + levelEntries];
+    const uint8_t firstFlag = static_cast<uint8_t>(first.keyAndBound & 3u);
+    if (firstFlag == TT_EMPTY || SamePosition(first, low, high)) {
+        first = entry;
+        return;
+    }
+    const bool firstOld = timeStamp != 0 && IsOld(first, startPly);
+    if (twoLevelTable != 0) {
+        if (firstOld) {
+            second = first;
+            first = entry;
+            return;
+        }
+        ++ttCollisions;
+        bool replaceFirst = false;
+        switch (keepMethod) {
+            case KEEP_DEEP: replaceFirst = depth >= StoredDepth(first); break;
+            case KEEP_BIG1:
+            case KEEP_BIGALL: replaceFirst = subtreeSize >= first.subtree; break;
+            default: replaceFirst = false; break;
+        }
+        if (replaceFirst) {
+            second = first;
+            first = entry;
+        } else {
+            second = entry;
+        }
+        return;
+    }
+
+    if (firstOld) {
+        first = entry;
+        return;
+    }
+    ++ttCollisions;
+    if (useFlag != 0 && (flag & 3u) == TT_EXACT && firstFlag != TT_EXACT) {
+        first = entry;
+        return;
+    }
+    bool write = false;
+    switch (keepMethod) {
+        case KEEP_NEW: write = true; break;
+        case KEEP_DEEP: write = depth >= StoredDepth(first); break;
+        case KEEP_BIG1:
+        case KEEP_BIGALL: write = subtreeSize >= first.subtree; break;
+        default: write = false; break;  // KEEP_OLD
+    }
+    if (write) first = entry;
+}
+
+bool TtMovePlausible(const Move& move) {
+    if (move.from >= BOARD_CELLS || move.to >= BOARD_CELLS) return false;
+    const PieceCode mover = board[move.from];
+    if (mover == EMPTY || (mover & BORDER) != 0 || (mover & 1) != sideToMove) return false;
+    const PieceCode target = board[move.to];
+    if (move.captured == 0) return target == EMPTY;
+    if (target == EMPTY) return (move.flags & MOVE_EN_PASSANT) != 0;
+    return (target & BORDER) == 0 && (target & 1) != sideToMove;
+}
+
+bool TtMoveLegal(const Move& move) {
+    Move legal[MOVE_BUFFER_SIZE];
+    const int count = GenerateLegalIntoBuffer(legal);
+    for (int i = 0; i < count && i < MOVE_BUFFER_SIZE; ++i) {
+        if (SameMove(legal[i], move)) return true;
+    }
+    return false;
+}
+
+void TtClearOldEntries(int referencePly) {
+    const uint32_t slots = UsableSlots();
+    for (uint32_t i = 0; i < slots; ++i) {
+        TtEntry& entry = ttTable[i];
+        if ((entry.keyAndBound & 3u) != TT_EMPTY && IsOld(entry, referencePly)) entry.keyAndBound = 0;
+    }
+}
+
+uint32_t TtFilledCount() {
+    const uint32_t slots = UsableSlots();
+    uint32_t filled = 0;
+    for (uint32_t i = 0; i < slots; ++i) filled += (ttTable[i].keyAndBound & 3u) != TT_EMPTY;
+    return filled;
+}
+
+double TtFillPercent() {
+    const uint32_t slots = UsableSlots();
+    if (slots == 0) return 0.0;
+    return static_cast<double>(TtFilledCount()) * 100.0 / static_cast<double>(slots);
+}
+
+uint32_t TtExpectedCollisions(uint32_t n) {
+    const uint32_t slots = UsableSlots();
+    if (slots == 0) return 0;
+    const double s = static_cast<double>(slots);
+    const double expected = static_cast<double>(n) - s * (1.0 - std::exp(-static_cast<double>(n) / s));
+    return expected > 0.0 ? static_cast<uint32_t>(expected) : 0u;
+}
+
+void ReleaseTranspositionTable() {
+    std::free(ttTable);
+    ttTable = nullptr;
+    levelEntries = 0;
+    levelMask = 0;
+    levelBits = 0;
+}

@@ -1,0 +1,552 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "board/geometry.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "config/settings.h"
+#include "driver/engine.h"
+#include "hash/transposition.h"
+#include "search/search_state.h"
+
+namespace {
+
+template <class Action>
+std::string Captured(Action action) {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    action();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+struct TerminateCalled {
+    int status;
+};
+
+constexpr Square Sq(const char* text) { return MakeSquare(text[0] - 'a' + 1, text[1] - '0'); }
+
+void SetKey(uint32_t low, uint32_t high) { hashKey[ply] = (static_cast<uint64_t>(high) << 32) | low; }
+
+// Runs the initialisation with a terminate hook that unwinds back here.
+std::string InitCapturingExit(int& status) {
+    status = -1;
+    terminateHook = [](int s) { throw TerminateCalled{s}; };
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    try {
+        InitTranspositionTable();
+    } catch (const TerminateCalled& t) {
+        status = t.status;
+    }
+    std::fflush(stdout);
+    terminateHook = nullptr;
+    return testing::internal::GetCapturedStdout();
+}
+
+const char* const kReportHead =
+    "Choosing default transpo 1\n"
+    "Choosing default ref 1\n"
+    "Choosing default nrTtBits %d\n"
+    "Choosing default twoLevelTable 1\n"
+    "Choosing default ttValue 1\n"
+    "Choosing default ttMove 1\n"
+    "Choosing default timeStamp 1\n"
+    "Choosing default useFlag 1\n"
+    "\nSettings\n"
+    "--------\n"
+    "Refutation table   : true\n"
+    "Transposition table: true\n"
+    "\nClearing entries with age 721 ply\n"
+    "Keepmethod   : %s\n"
+    "TwoLevelTable: true\n"
+    "UseTtValue   : true\n"
+    "UseTtMove    : true\n"
+    "useFlag      : true\n"
+    "timeStamp    : true\n"
+    "Initializing transposition table (%lu entries * 20) --> %lu bytes\n";
+
+std::string ExpectedReport(int bits, const char* method) {
+    char buffer[2048];
+    std::snprintf(buffer, sizeof buffer, kReportHead, bits, method, 1ul << bits, 20ul << bits);
+    return buffer;
+}
+
+class TranspositionTable : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettingsForTests();
+        ResetSearchStateForTests();
+        Use_New = Use_BigAll = Use_Deep = Use_Old = 0;
+        Use_Big1 = 1;
+        keepMethod = KEEP_NEW;
+        requestedTtBits = 8;  // 128 entries per level
+        Captured(InitTranspositionTable);
+        InitMoveCodeTables();
+        Captured(ResetBoard);
+        ply = 0;
+        startPly = 0;
+        sideToMove = WHITE;
+        ttReads = ttHits = ttWrites = ttCollisions = 0;
+    }
+    void TearDown() override {
+        ReleaseTranspositionTable();
+        requestedTtBits = 0;
+        keepMethod = KEEP_NEW;
+        ResetSettingsForTests();
+        ResetSearchStateForTests();
+        ResetPositionStateForTests();
+    }
+
+    static constexpr uint32_t kLevel = 128;
+
+    // Stores at key (low, high) a quiet move whose to-square tags the entry.
+    static void StoreTagged(uint32_t low, uint32_t high, uint8_t flag, int depth, uint32_t nodes, int score = 0) {
+        SetKey(low, high);
+        TtStore(flag, depth, score, Move{Sq("a2"), Sq("a3"), 0, 0, 0}, nodes);
+    }
+    // The high key word held by a slot, 0 when empty.
+    static uint32_t SlotOwner(uint32_t slot) {
+        return (ttTable[slot].keyAndBound & 3u) != TT_EMPTY ? ttTable[slot].key : 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(TranspositionTable, InitialisationReportsAndSizes) {
+    struct Case {
+        int requested;
+        int bits;
+        const char* method;
+        int useNew, useBig1, useBigAll, useDeep, useOld;
+        uint8_t keepBefore, keepAfter;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {0, 19, "Big1", 0, 1, 0, 0, 0, KEEP_NEW, KEEP_BIG1, ""},
+        {8, 8, "Deep", 0, 0, 0, 1, 0, KEEP_NEW, KEEP_DEEP, ""},
+        {16, 16, "New", 1, 1, 1, 0, 0, KEEP_OLD, KEEP_NEW, ""},
+        {9, 9, "BigAll", 0, 0, 1, 1, 1, KEEP_NEW, KEEP_BIGALL, ""},
+        {9, 9, "Old", 0, 0, 0, 0, 0, KEEP_OLD, KEEP_OLD, ""},  // all zero: keep the last choice
+        {31, 19, "Big1", 0, 1, 0, 0, 0, KEEP_NEW, KEEP_BIG1,
+         "[velmoro] hash size of 31 bits not supported, using 19\n"},
+        {200, 19, "Big1", 0, 1, 0, 0, 0, KEEP_NEW, KEEP_BIG1,
+         "[velmoro] hash size of 200 bits not supported, using 19\n"},
+    };
+    for (const Case& c : cases) {
+        requestedTtBits = c.requested;
+        Use_New = c.useNew, Use_Big1 = c.useBig1, Use_BigAll = c.useBigAll, Use_Deep = c.useDeep,
+        Use_Old = c.useOld;
+        keepMethod = c.keepBefore;
+        int status = 0;
+        const std::string out = InitCapturingExit(status);
+        EXPECT_EQ(status, -1) << c.requested;
+        EXPECT_EQ(out, c.prefix + ExpectedReport(c.bits, c.method)) << c.requested;
+        EXPECT_EQ(nrTtBits, c.bits - 1);
+        EXPECT_EQ(keepMethod, c.keepAfter);
+        ASSERT_NE(ttTable, nullptr);
+        EXPECT_EQ(TtFilledCount(), 0u);
+        EXPECT_EQ(ageLimit, 720);
+        EXPECT_EQ(nodeLimit, 0xFFFFFFFFu);
+
+        // The table in place works at its size: the top slot of the second level.
+        const uint32_t level = 1u << (c.bits - 1);
+        StoreTagged(level - 1, 7, TT_EXACT, 3, 1);
+        StoreTagged(level - 1 + level, 8, TT_EXACT, 2, 0);  // same index, other position
+        // Every method sends the shallower, smaller newcomer to the second level.
+        EXPECT_EQ(SlotOwner(level - 1), 7u);
+        EXPECT_EQ(SlotOwner(2 * level - 1), 8u);
+    }
+}
+
+TEST_F(TranspositionTable, TooFewBitsStopAfterTheTableIsReported) {
+    requestedTtBits = 7;
+    int status = -1;
+    const std::string out = InitCapturingExit(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, ExpectedReport(7, "Big1") + "\nERROR: nrTtBits must be at least 7.\n");
+    EXPECT_NE(ttTable, nullptr);
+
+    requestedTtBits = 8;
+    EXPECT_EQ(InitCapturingExit(status), ExpectedReport(8, "Big1"));
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(nrTtBits, 7);
+}
+
+TEST_F(TranspositionTable, NewInitialisationStartsEmpty) {
+    StoreTagged(5, 1, TT_EXACT, 1, 1);
+    EXPECT_EQ(TtFilledCount(), 1u);
+    Captured(InitTranspositionTable);
+    EXPECT_EQ(TtFilledCount(), 0u);
+    TtResult result;
+    SetKey(5, 1);
+    EXPECT_FALSE(TtProbe(result));
+}
+
+TEST_F(TranspositionTable, EntryPackingRoundTrip) {
+    board[Sq("d5")] = KNIGHT;             // black knight to capture
+    board[Sq("b8")] = ROOK;               // black rook for a promotion capture
+    struct Case {
+        const char* name;
+        Move move;
+        uint8_t flag;
+        int depth, storedDepth, score;
+        uint32_t nodes;
+    };
+    const Case cases[] = {
+        {"quiet", {Sq("g1"), Sq("f3"), 0, 0, 0}, TT_EXACT, 5, 5, 37, 1234},
+        {"double push", {Sq("e2"), Sq("e4"), 0, 0, MOVE_DOUBLE_PUSH}, TT_UPPER, 0, 0, -15999, 0},
+        {"king-side castling", {Sq("e1"), Sq("g1"), 0, 0, MOVE_CASTLE_KING}, TT_LOWER, 31, 31, 16000, 7},
+        {"queen-side castling", {Sq("e1"), Sq("c1"), 0, 0, MOVE_CASTLE_QUEEN}, TT_EXACT, 40, 31, -16000, 0xFFFFFFFFu},
+        {"en passant", {Sq("e5"), Sq("d6"), PAWN, 0, MOVE_EN_PASSANT | MOVE_CAPTURE}, TT_EXACT, 2, 2, 0, 3},
+        {"capture", {Sq("c3"), Sq("d5"), KNIGHT, 0, MOVE_CAPTURE}, TT_LOWER, 9, 9, 9899, 1},
+        {"knight promotion", {Sq("h7"), Sq("h8"), 0, KNIGHT | WHITE, MOVE_PROMOTION}, TT_EXACT, 1, 1, -1, 2},
+        {"queen promotion capture",
+         {Sq("a7"), Sq("b8"), ROOK, QUEEN | WHITE, MOVE_PROMOTION | MOVE_CAPTURE}, TT_UPPER, 3, 3, 512, 9},
+        {"corner squares", {Sq("a1"), Sq("h8"), 0, 0, 0}, TT_EXACT, 1, 1, 0, 0},
+        {"corner squares reversed", {Sq("h8"), Sq("a1"), 0, 0, 0}, TT_EXACT, 1, 1, 0, 0},
+    };
+    uint32_t low = 0x12345600u;
+    for (const Case& c : cases) {
+        low += 0x101u;  // a fresh slot each time
+        SetKey(low, 0xCAFEF00Du);
+        TtStore(c.flag, c.depth, c.score, c.move, c.nodes);
+        TtResult r;
+        ASSERT_TRUE(TtProbe(r)) << c.name;
+        EXPECT_EQ(r.flag, c.flag) << c.name;
+        EXPECT_EQ(r.depth, c.storedDepth) << c.name;
+        EXPECT_EQ(r.score, c.score) << c.name;
+        EXPECT_EQ(r.nodes, c.nodes) << c.name;
+        EXPECT_TRUE(SameMove(r.move, c.move))
+            << c.name << ": " << r.move.from << "-" << r.move.to << " cap " << int(r.move.captured) << " promo "
+            << int(r.move.promotion) << " flags " << int(r.move.flags);
+    }
+}
+
+TEST_F(TranspositionTable, EntryFieldLayout) {
+    startPly = 0x1A5;
+    ply = startPly;
+    SetKey(0xABCDEF85u, 0x01020304u);
+    const Move move{Sq("e2"), Sq("d1"), 0, ROOK | WHITE, MOVE_PROMOTION};
+    TtStore(TT_LOWER, 6, -100, move, 0xDEADBEEFu);
+    const TtEntry& e = ttTable[0xABCDEF85u & (kLevel - 1)];
+    // Index bits below nrTtBits are implied; bits 7.. nrTtBits-1 are zero (none at 7 bits).
+    EXPECT_EQ(e.keyAndBound, (0xABCDEF85u & ~(kLevel - 1)) | (6u << 2) | TT_LOWER);
+    EXPECT_EQ(e.key, 0x01020304u);
+    const uint32_t expected = (33u << 26) | (24u << 20) | (2u << 18) | (6u << 15) | static_cast<uint32_t>(16000 - 100);
+    EXPECT_EQ(e.moveAndScore, expected);
+    EXPECT_EQ(e.subtree, 0xDEADBEEFu);
+    EXPECT_EQ(e.timeStamp, 0xA5);
+}
+
+TEST_F(TranspositionTable, ScoresAreClampedBeforePacking) {
+    struct Case {
+        int stored, probed;
+    };
+    const Case cases[] = {{20000, 16000}, {-20000, -16000}, {32767, 16000}, {-40000, -16000}};
+    for (const Case& c : cases) {
+        SetKey(0x700u, 0x55u);
+        const Move move{Sq("b1"), Sq("c3"), 0, 0, 0};
+        TtStore(TT_EXACT, 4, c.stored, move, 11);
+        TtResult r;
+        ASSERT_TRUE(TtProbe(r));
+        EXPECT_EQ(r.score, c.probed) << c.stored;
+        EXPECT_TRUE(SameMove(r.move, move)) << c.stored;
+        EXPECT_EQ(r.flag, TT_EXACT);
+    }
+}
+
+TEST_F(TranspositionTable, MateScoresAreStoredRelativeToThePosition) {
+    struct Case {
+        int storeDistance, score, probeDistance, expected;
+    };
+    const int k = 5;
+    const Case cases[] = {
+        {4, 9996 - k, 2, 9998 - k},     // mate found deeper comes back nearer
+        {4, -9996 + k, 2, -9998 + k},
+        {0, 9990, 6, 9984},
+        {3, 9900, 3, 9900},
+        {3, 9899, 0, 9899},             // not a mate score
+        {3, -9899, 7, -9899},
+        {2, 120, 9, 120},
+    };
+    for (const Case& c : cases) {
+        startPly = 10;
+        ply = static_cast<uint16_t>(startPly + c.storeDistance);
+        SetKey(0x4400u, 0x99u);
+        TtStore(TT_EXACT, 3, c.score, Move{}, 0);
+        // A later search: another root, the position at another distance.
+        startPly = 20;
+        ply = static_cast<uint16_t>(startPly + c.probeDistance);
+        SetKey(0x4400u, 0x99u);
+        TtResult r;
+        ASSERT_TRUE(TtProbe(r));
+        EXPECT_EQ(r.score, c.expected) << c.score << " at " << c.storeDistance << " -> " << c.probeDistance;
+    }
+}
+
+TEST_F(TranspositionTable, CollidingStoreIsPlacedByKeepMethod) {
+    enum Holder : uint32_t { None = 0, A = 1, B = 2 };
+    struct Case {
+        const char* name;
+        int twoLevels;
+        uint8_t keep;
+        int useFlagSetting;
+        uint8_t newFlag;
+        int newDepth;
+        uint32_t newNodes;
+        Holder first, second;
+    };
+    // A sits in the first slot: TT_LOWER, depth 5, 100 nodes.
+    const Case cases[] = {
+        {"2L deep shallower goes below", 1, KEEP_DEEP, 1, TT_EXACT, 4, 999, A, B},
+        {"2L deep deeper pushes down", 1, KEEP_DEEP, 1, TT_UPPER, 6, 1, B, A},
+        {"2L deep equal pushes down", 1, KEEP_DEEP, 1, TT_UPPER, 5, 1, B, A},
+        {"2L big1 smaller goes below", 1, KEEP_BIG1, 1, TT_EXACT, 9, 99, A, B},
+        {"2L big1 bigger pushes down", 1, KEEP_BIG1, 1, TT_UPPER, 1, 101, B, A},
+        {"2L bigall equal pushes down", 1, KEEP_BIGALL, 1, TT_UPPER, 1, 100, B, A},
+        {"2L new goes below", 1, KEEP_NEW, 1, TT_EXACT, 30, 5000, A, B},
+        {"2L old goes below", 1, KEEP_OLD, 1, TT_EXACT, 30, 5000, A, B},
+        {"1L old never stores", 0, KEEP_OLD, 0, TT_EXACT, 30, 5000, A, None},
+        {"1L old, exact replaces a bound", 0, KEEP_OLD, 1, TT_EXACT, 1, 1, B, None},
+        {"1L old, bound does not", 0, KEEP_OLD, 1, TT_UPPER, 30, 5000, A, None},
+        {"1L new replaces", 0, KEEP_NEW, 0, TT_UPPER, 1, 1, B, None},
+        {"1L deep shallower kept out", 0, KEEP_DEEP, 0, TT_EXACT, 4, 5000, A, None},
+        {"1L deep deeper replaces", 0, KEEP_DEEP, 0, TT_UPPER, 6, 1, B, None},
+        {"1L big1 smaller kept out", 0, KEEP_BIG1, 0, TT_EXACT, 30, 99, A, None},
+        {"1L bigall bigger replaces", 0, KEEP_BIGALL, 0, TT_UPPER, 1, 101, B, None},
+    };
+    const uint32_t index = 0x2Au;
+    for (const Case& c : cases) {
+        Captured(InitTranspositionTable);
+        twoLevelTable = static_cast<uint8_t>(c.twoLevels);
+        keepMethod = c.keep;
+        useFlag = static_cast<uint8_t>(c.useFlagSetting);
+        ttCollisions = ttWrites = 0;
+        StoreTagged(index | 0x1000u, A, TT_LOWER, 5, 100);
+        StoreTagged(index | 0x2000u, B, c.newFlag, c.newDepth, c.newNodes);
+        EXPECT_EQ(SlotOwner(index), static_cast<uint32_t>(c.first)) << c.name;
+        EXPECT_EQ(SlotOwner(index + kLevel), static_cast<uint32_t>(c.second)) << c.name;
+        EXPECT_EQ(ttCollisions, 1u) << c.name;
+        EXPECT_EQ(ttWrites, 2u) << c.name;
+
+        // Each position is found where it went; a pushed-down entry keeps its fields.
+        TtResult r;
+        SetKey(index | 0x1000u, A);
+        const bool keptA = c.first == A || c.second == A;
+        ASSERT_EQ(TtProbe(r), keptA) << c.name;
+        if (keptA) {
+            EXPECT_EQ(r.depth, 5) << c.name;
+            EXPECT_EQ(r.nodes, 100u) << c.name;
+            EXPECT_EQ(r.flag, TT_LOWER) << c.name;
+        }
+        SetKey(index | 0x2000u, B);
+        EXPECT_EQ(TtProbe(r), c.first == B || c.second == B) << c.name;
+    }
+}
+
+TEST_F(TranspositionTable, SamePositionOverwritesWithoutCollision) {
+    StoreTagged(0x31u, 9, TT_UPPER, 12, 5000);
+    StoreTagged(0x31u, 9, TT_EXACT, 1, 1);
+    EXPECT_EQ(ttCollisions, 0u);
+    EXPECT_EQ(SlotOwner(0x31u + kLevel), 0u);
+    TtResult r;
+    SetKey(0x31u, 9);
+    ASSERT_TRUE(TtProbe(r));
+    EXPECT_EQ(r.flag, TT_EXACT);
+    EXPECT_EQ(r.depth, 1);
+
+    // Same high word and index but other low bits above the index: another position.
+    StoreTagged(0x31u | 0x80u, 9, TT_EXACT, 20, 9000);
+    EXPECT_EQ(ttCollisions, 1u);
+    SetKey(0x31u, 9);
+    ASSERT_TRUE(TtProbe(r));
+    EXPECT_EQ(r.depth, 1);
+    SetKey(0x31u | 0x80u, 9);
+    ASSERT_TRUE(TtProbe(r));
+    EXPECT_EQ(r.depth, 20);
+}
+
+TEST_F(TranspositionTable, SecondLevelIsReadOnlyBehindAFilledFirstSlot) {
+    keepMethod = KEEP_NEW;
+    StoreTagged(0x10u, 1, TT_EXACT, 3, 1);
+    StoreTagged(0x10u, 2, TT_EXACT, 3, 1);  // goes to the second slot
+    ASSERT_EQ(SlotOwner(0x10u + kLevel), 2u);
+    TtResult r;
+
+    ttReads = ttHits = 0;
+    SetKey(0x10u, 1);
+    EXPECT_TRUE(TtProbe(r));
+    EXPECT_EQ(ttReads, 1u);
+    SetKey(0x10u, 2);
+    EXPECT_TRUE(TtProbe(r));
+    EXPECT_EQ(ttReads, 3u);
+    SetKey(0x10u, 3);
+    EXPECT_FALSE(TtProbe(r));
+    EXPECT_EQ(ttReads, 5u);
+    EXPECT_EQ(ttHits, 2u);
+    EXPECT_EQ(r.depth, -1);
+
+    // One level: the second slot is never consulted.
+    twoLevelTable = 0;
+    SetKey(0x10u, 2);
+    EXPECT_FALSE(TtProbe(r));
+    EXPECT_EQ(ttReads, 6u);
+    twoLevelTable = 1;
+
+    // An empty first slot hides what the second holds.
+    ttTable[0x10u].keyAndBound = 0;
+    SetKey(0x10u, 2);
+    EXPECT_FALSE(TtProbe(r));
+    EXPECT_EQ(ttReads, 7u);
+}
+
+TEST_F(TranspositionTable, OldEntriesGiveWayAndAreCleared) {
+    ageLimit = 10;
+    keepMethod = KEEP_OLD;
+
+    // Store-time ageing, two levels: the old first entry moves down, no collision.
+    startPly = 0;
+    StoreTagged(0x20u, 1, TT_EXACT, 9, 9999);
+    startPly = 11;
+    StoreTagged(0x20u, 2, TT_UPPER, 1, 1);
+    EXPECT_EQ(SlotOwner(0x20u), 2u);
+    EXPECT_EQ(SlotOwner(0x20u + kLevel), 1u);
+    EXPECT_EQ(ttCollisions, 0u);
+
+    // Not old yet (10 + 11 < 21 fails): a collision, kept out by KEEP_OLD.
+    startPly = 21;
+    StoreTagged(0x20u, 3, TT_UPPER, 1, 1);
+    EXPECT_EQ(SlotOwner(0x20u), 2u);
+    EXPECT_EQ(SlotOwner(0x20u + kLevel), 3u);
+    EXPECT_EQ(ttCollisions, 1u);
+
+    // One level: an old entry is simply overwritten.
+    twoLevelTable = 0;
+    startPly = 22;
+    StoreTagged(0x20u, 4, TT_UPPER, 1, 1);
+    EXPECT_EQ(SlotOwner(0x20u), 4u);
+    EXPECT_EQ(ttCollisions, 1u);
+
+    // With time stamps off an old entry is no reason to give way.
+    twoLevelTable = 1;
+    timeStamp = 0;
+    startPly = 200;
+    StoreTagged(0x20u, 5, TT_UPPER, 1, 1);
+    EXPECT_EQ(SlotOwner(0x20u), 4u);
+    EXPECT_EQ(SlotOwner(0x20u + kLevel), 5u);
+
+    // Start-of-search clearing: stamps 22 and 200 at reference 33.
+    StoreTagged(0x21u, 6, TT_EXACT, 1, 1);
+    EXPECT_EQ(TtFilledCount(), 3u);
+    TtClearOldEntries(33);
+    EXPECT_EQ(SlotOwner(0x20u), 0u);
+    EXPECT_EQ(SlotOwner(0x20u + kLevel), 5u);
+    EXPECT_EQ(SlotOwner(0x21u), 6u);
+    EXPECT_EQ(TtFilledCount(), 2u);
+}
+
+TEST_F(TranspositionTable, FillStatistics) {
+    EXPECT_EQ(TtFilledCount(), 0u);
+    EXPECT_EQ(TtFillPercent(), 0.0);
+    for (uint32_t i = 0; i < 64; ++i) StoreTagged(i, 1, TT_EXACT, 1, 1);
+    keepMethod = KEEP_NEW;
+    for (uint32_t i = 0; i < 32; ++i) StoreTagged(i, 2, TT_EXACT, 1, 1);  // into the second level
+    EXPECT_EQ(TtFilledCount(), 96u);
+    EXPECT_DOUBLE_EQ(TtFillPercent(), 96 * 100.0 / 256);
+    twoLevelTable = 0;
+    EXPECT_EQ(TtFilledCount(), 64u);
+    EXPECT_DOUBLE_EQ(TtFillPercent(), 50.0);
+
+    struct Case {
+        int twoLevels;
+        uint32_t n;
+    };
+    for (const Case& c : {Case{1, 0}, Case{1, 100}, Case{1, 1000}, Case{0, 100}, Case{0, 5}}) {
+        twoLevelTable = static_cast<uint8_t>(c.twoLevels);
+        const double s = c.twoLevels ? 256.0 : 128.0;
+        const uint32_t expected = static_cast<uint32_t>(c.n - s * (1.0 - std::exp(-(c.n / s))));
+        EXPECT_EQ(TtExpectedCollisions(c.n), expected) << c.twoLevels << " " << c.n;
+    }
+    twoLevelTable = 1;
+    EXPECT_EQ(TtExpectedCollisions(100), 17u);  // 100 - 256 (1 - e^-0.390625) = 17.2
+}
+
+TEST_F(TranspositionTable, MovePlausibility) {
+    board[Sq("e2")] = PAWN | WHITE;
+    board[Sq("g1")] = KNIGHT | WHITE;
+    board[Sq("d5")] = KNIGHT;
+    board[Sq("f2")] = PAWN | WHITE;
+    board[Sq("e5")] = PAWN | WHITE;
+    struct Case {
+        const char* name;
+        Move move;
+        bool plausible;
+    };
+    const Case cases[] = {
+        {"quiet to empty", {Sq("g1"), Sq("f3"), 0, 0, 0}, true},
+        {"quiet onto own piece", {Sq("g1"), Sq("e2"), 0, 0, 0}, false},
+        {"quiet onto their piece", {Sq("g1"), Sq("d5"), 0, 0, 0}, false},
+        {"capture of their piece", {Sq("e2"), Sq("d5"), KNIGHT, 0, MOVE_CAPTURE}, true},
+        {"capture of own piece", {Sq("g1"), Sq("f2"), PAWN | WHITE, 0, MOVE_CAPTURE}, false},
+        {"capture of an empty square", {Sq("g1"), Sq("f3"), KNIGHT, 0, MOVE_CAPTURE}, false},
+        {"en passant onto empty", {Sq("e5"), Sq("d6"), PAWN, 0, MOVE_CAPTURE | MOVE_EN_PASSANT}, true},
+        {"from an empty square", {Sq("e3"), Sq("e4"), 0, 0, 0}, false},
+        {"their piece moves", {Sq("d5"), Sq("c3"), 0, 0, 0}, false},
+        {"off-board destination", {Sq("g1"), 0, 0, 0, 0}, false},
+        {"out-of-range squares", {4000, 5000, 0, 0, 0}, false},
+        // Not a legality test: a capture flag with nothing captured passes.
+        {"capture flag, captured 0", {Sq("g1"), Sq("f3"), 0, 0, MOVE_CAPTURE}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TtMovePlausible(c.move), c.plausible) << c.name;
+    sideToMove = BLACK;
+    EXPECT_TRUE(TtMovePlausible(Move{Sq("d5"), Sq("c3"), 0, 0, 0}));
+    EXPECT_TRUE(TtMovePlausible(Move{Sq("d5"), Sq("e3"), 0, 0, 0}));
+    EXPECT_FALSE(TtMovePlausible(Move{Sq("g1"), Sq("f3"), 0, 0, 0}));
+}
+
+TEST_F(TranspositionTable, ProbeOnlyBeforeAnyTableIsHarmless) {
+    ReleaseTranspositionTable();
+    TtResult r;
+    SetKey(1, 2);
+    EXPECT_FALSE(TtProbe(r));
+    TtStore(TT_EXACT, 1, 0, Move{}, 0);
+    EXPECT_EQ(TtFilledCount(), 0u);
+    EXPECT_EQ(TtFillPercent(), 0.0);
+    EXPECT_EQ(TtExpectedCollisions(10), 0u);
+    TtClearOldEntries(1000);
+}
+
+// Probed moves are used only when they are legal in the position.
+TEST(TableMoveLegality, OnlyGeneratedMovesPass) {
+    ResetPositionStateForTests();
+    InitTablesForTests(99);
+    // White: Ke1 Ra1 Ng1 pawns e5 b7; black: Ke8 pawn d5 (just pushed), Rh8.
+    ASSERT_TRUE(SetupFromFen("r3k2r/1P6/8/3pP3/8/8/8/R3K1N1 w Qk d6 0 1"));
+    struct Case {
+        const char* name;
+        Move move;
+        bool legal;
+    };
+    const Case cases[] = {
+        {"knight move", {Sq("g1"), Sq("f3"), 0, 0, 0}, true},
+        {"en passant", {Sq("e5"), Sq("d6"), PAWN, 0, MOVE_CAPTURE | MOVE_EN_PASSANT}, true},
+        {"queen-side castling", {Sq("e1"), Sq("c1"), 0, 0, MOVE_CASTLE_QUEEN}, true},
+        {"knight promotion capture", {Sq("b7"), Sq("a8"), ROOK, KNIGHT | WHITE, MOVE_PROMOTION | MOVE_CAPTURE}, true},
+        {"capture of an empty square", {Sq("g1"), Sq("f3"), KNIGHT, 0, MOVE_CAPTURE}, false},
+        {"capture flag without victim", {Sq("g1"), Sq("f3"), 0, 0, MOVE_CAPTURE}, false},
+        {"castling by a non-king", {Sq("g1"), Sq("e2"), 0, 0, MOVE_CASTLE_KING}, false},
+        {"king-side castling without the right", {Sq("e1"), Sq("g1"), 0, 0, MOVE_CASTLE_KING}, false},
+        {"bogus en passant", {Sq("e5"), Sq("f6"), PAWN, 0, MOVE_CAPTURE | MOVE_EN_PASSANT}, false},
+        {"promotion off the last rank", {Sq("e5"), Sq("e6"), 0, KNIGHT | WHITE, MOVE_PROMOTION}, false},
+        {"promotion of a non-pawn", {Sq("g1"), Sq("h3"), 0, KNIGHT | WHITE, MOVE_PROMOTION}, false},
+        {"wrong captured piece", {Sq("b7"), Sq("a8"), KNIGHT, QUEEN | WHITE, MOVE_PROMOTION | MOVE_CAPTURE}, false},
+        {"quiet pawn push", {Sq("e5"), Sq("e6"), 0, 0, 0}, true},
+        {"black's move", {Sq("d5"), Sq("d4"), 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TtMoveLegal(c.move), c.legal) << c.name;
+    ResetPositionStateForTests();
+}
