@@ -1,7 +1,210 @@
 #include "board/setup.h"
 
-void ResetBoard() {}
-bool PlacePiece(PieceCode, Square) { return false; }
-void SetupInitialPosition() {}
-bool SetupFromFen(const char*) { return false; }
-void InitTablesForTests(uint32_t) {}
+#include <cstring>
+
+#include "board/geometry.h"
+#include "board/piece_tables.h"
+#include "board/position.h"
+#include "eval/values.h"
+#include "hash/keys.h"
+
+using namespace board_detail;
+
+void ResetBoard() {
+    for (int c = 0; c < BOARD_CELLS; ++c) board[c] = BORDER;
+    for (int s = 0; s < SQUARE_LIMIT; ++s) {
+        if (IsRealSquare(s)) board[s] = EMPTY;
+    }
+
+    sideToMove = WHITE;
+    pieceCount[0] = pieceCount[1] = 0;
+    for (int s = 33; s < SQUARE_LIMIT; ++s) pieceIndex[s] = 0;
+    kingSquare[0] = kingSquare[1] = 0;
+
+    recordLength = 0;
+    ply = 0;
+    enPassantSquare[0] = NO_EN_PASSANT;
+    castlingRights[0] = 0;
+    material[0] = material[1] = 0;
+    hashKey[0] = 0;
+    lastIrreversiblePly[0] = 0;
+
+    ComputePieceSquareSums();
+
+    std::memset(historyTable, 0, sizeof historyTable);
+    lastMoveTo = 0;
+}
+
+bool PlacePiece(PieceCode piece, Square square) {
+    if ((piece & 126) == 0) {
+        GetHashTable(piece);   // reports the code
+        return false;
+    }
+    if (!IsPieceCode(piece) || !IsRealSquare(square) || board[square] != EMPTY) return false;
+    const Colour colour = piece & 1;
+    const int n = pieceCount[colour];
+    if (n >= 16) return false;
+
+    board[square] = piece;
+    pieceIndex[square] = static_cast<uint8_t>(n);
+    pieceList[colour][n].square = square;
+    pieceList[colour][n].piece = piece;
+    pieceCount[colour] = static_cast<uint8_t>(n + 1);
+    if (piece & KING) kingSquare[colour] = square;
+    material[colour] += ValueOf(piece);
+    hashKey[ply] ^= KeysOf(piece)[square];
+    return true;
+}
+
+void SetupInitialPosition() {
+    static constexpr PieceCode officers[8] = {KNIGHT, KNIGHT, BISHOP, BISHOP, ROOK, ROOK, QUEEN, KING};
+    static constexpr int officerFiles[8] = {2, 7, 3, 6, 1, 8, 4, 5};
+    for (int c = 1; c >= 0; --c) {
+        const Colour colour = static_cast<Colour>(c);
+        const int backRank = colour == WHITE ? 1 : 8;
+        const int pawnRank = colour == WHITE ? 2 : 7;
+        for (int i = 0; i < 8; ++i) {
+            PlacePiece(static_cast<PieceCode>(officers[i] | colour), MakeSquare(officerFiles[i], backRank));
+        }
+        for (int f = 1; f <= 8; ++f) PlacePiece(static_cast<PieceCode>(PAWN | colour), MakeSquare(f, pawnRank));
+    }
+    castlingRights[ply] = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
+    hashKey[ply] ^= castlingHashTable[WHITE][0] ^ castlingHashTable[WHITE][1] ^
+                    castlingHashTable[BLACK][0] ^ castlingHashTable[BLACK][1];
+}
+
+namespace {
+
+PieceCode PieceFromFenLetter(char ch) {
+    switch (ch) {
+        case 'P': return PAWN | WHITE;
+        case 'N': return KNIGHT | WHITE;
+        case 'B': return BISHOP | WHITE;
+        case 'R': return ROOK | WHITE;
+        case 'Q': return QUEEN | WHITE;
+        case 'K': return KING | WHITE;
+        case 'p': return PAWN;
+        case 'n': return KNIGHT;
+        case 'b': return BISHOP;
+        case 'r': return ROOK;
+        case 'q': return QUEEN;
+        case 'k': return KING;
+        default: return EMPTY;
+    }
+}
+
+const char* SkipBlanks(const char* p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    return p;
+}
+
+}  // namespace
+
+// Castling rights must match king and rook on their home squares and an
+// en-passant square must lie behind a pawn that has just moved two steps;
+// the generators and MakeMove rely on both, so other texts are refused.
+bool SetupFromFen(const char* fen) {
+    ResetBoard();
+    if (fen == nullptr) return false;
+    const char* p = SkipBlanks(fen);
+
+    int rank = 8;
+    int file = 1;
+    for (; *p != '\0' && *p != ' ' && *p != '\t'; ++p) {
+        const char ch = *p;
+        if (ch == '/') {
+            if (file != 9 || rank == 1) return false;
+            --rank;
+            file = 1;
+        } else if (ch >= '1' && ch <= '8') {
+            file += ch - '0';
+            if (file > 9) return false;
+        } else {
+            const PieceCode piece = PieceFromFenLetter(ch);
+            if (piece == EMPTY || file > 8) return false;
+            if (!PlacePiece(piece, MakeSquare(file, rank))) return false;
+            ++file;
+        }
+    }
+    if (rank != 1 || file != 9) return false;
+
+    p = SkipBlanks(p);
+    if (*p == 'w') {
+        sideToMove = WHITE;
+    } else if (*p == 'b') {
+        sideToMove = BLACK;
+        hashKey[0] ^= movedHash;
+    } else {
+        return false;
+    }
+    ++p;
+    if (*p != ' ' && *p != '\t') return false;
+
+    p = SkipBlanks(p);
+    uint8_t rights = 0;
+    if (*p == '-') {
+        ++p;
+    } else {
+        for (; *p != '\0' && *p != ' ' && *p != '\t'; ++p) {
+            uint8_t bit = 0;
+            Square rookSquare = 0;
+            Colour colour = WHITE;
+            switch (*p) {
+                case 'K': bit = CASTLE_WK; rookSquare = MakeSquare(8, 1); colour = WHITE; break;
+                case 'Q': bit = CASTLE_WQ; rookSquare = MakeSquare(1, 1); colour = WHITE; break;
+                case 'k': bit = CASTLE_BK; rookSquare = MakeSquare(8, 8); colour = BLACK; break;
+                case 'q': bit = CASTLE_BQ; rookSquare = MakeSquare(1, 8); colour = BLACK; break;
+                default: return false;
+            }
+            if (rights & bit) return false;
+            const Square kingHome = colour == WHITE ? MakeSquare(5, 1) : MakeSquare(5, 8);
+            if (board[kingHome] != (KING | colour) || board[rookSquare] != (ROOK | colour)) return false;
+            rights |= bit;
+        }
+    }
+    castlingRights[0] = rights;
+    if (rights & CASTLE_WK) hashKey[0] ^= castlingHashTable[WHITE][0];
+    if (rights & CASTLE_WQ) hashKey[0] ^= castlingHashTable[WHITE][1];
+    if (rights & CASTLE_BK) hashKey[0] ^= castlingHashTable[BLACK][0];
+    if (rights & CASTLE_BQ) hashKey[0] ^= castlingHashTable[BLACK][1];
+
+    p = SkipBlanks(p);
+    if (*p == '-') {
+        ++p;
+    } else if (*p >= 'a' && *p <= 'h' && (p[1] == '3' || p[1] == '6')) {
+        const Square ep = MakeSquare(*p - 'a' + 1, p[1] - '0');
+        const bool whiteToMove = sideToMove == WHITE;
+        if (RankOf(ep) != (whiteToMove ? 6 : 3)) return false;
+        const Square pawnSquare = static_cast<Square>(whiteToMove ? ep - 16 : ep + 16);
+        const Square origin = static_cast<Square>(whiteToMove ? ep + 16 : ep - 16);
+        const PieceCode pawn = static_cast<PieceCode>(PAWN | Opponent(sideToMove));
+        if (board[ep] != EMPTY || board[origin] != EMPTY || board[pawnSquare] != pawn) return false;
+        enPassantSquare[0] = ep;
+        hashKey[0] ^= enPassantHashTable[FileOf(ep)];
+        p += 2;
+    } else {
+        return false;
+    }
+    // Move counters, when present, are not used.
+    p = SkipBlanks(p);
+    for (; *p != '\0'; ++p) {
+        if (!(*p >= '0' && *p <= '9') && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
+    }
+
+    ply = 0;
+    lastIrreversiblePly[0] = 0;
+    ComputePieceSquareSums();
+    return true;
+}
+
+void InitTablesForTests(uint32_t seed) {
+    GenerateHashKeysWithSeed(seed);
+    ResetBoard();
+    InitGeometry();
+    InitPieceLetters();
+    SetPieceValues();
+    InitMoveCodeTables();
+    SetupInitialPosition();
+    ScalePieceSquareTables();
+    BuildEvalTables();
+}

@@ -1,0 +1,65 @@
+// Internal helpers of the board code: piece-code tests and direct access to
+// the key and evaluation tables of a piece's kind, without the bit-test
+// chain of GetHashTable / GetEvalTable on the hot path.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+#include "board/types.h"
+#include "eval/values.h"
+#include "hash/keys.h"
+
+namespace board_detail {
+
+// Kind slot of a code: the first kind bit in the order pawn, knight, bishop,
+// rook, queen, king (0..5), or -1 for a code with no kind bit.
+constexpr int KindSlotOf(int code) {
+    for (int k = 0; k < 6; ++k) {
+        if (code & (PAWN << k)) return k;
+    }
+    return -1;
+}
+
+struct KindSlots {
+    int8_t slot[256];
+    constexpr KindSlots() : slot() {
+        for (int c = 0; c < 256; ++c) slot[c] = static_cast<int8_t>(KindSlotOf(c));
+    }
+};
+inline constexpr KindSlots kindSlots{};
+
+// True for the twelve codes of real pieces.
+constexpr bool IsPieceCode(int code) {
+    if (code < 0 || code > 255) return false;
+    const int kind = code & 126;
+    return kind != 0 && (kind & (kind - 1)) == 0 && (code & BORDER) == 0;
+}
+
+// A cell holding a piece of the colour (neither EMPTY nor BORDER).
+inline bool IsPieceOf(PieceCode content, Colour colour) {
+    return content != EMPTY && (content & (BORDER | 1)) == colour;
+}
+
+inline constexpr uint64_t (*keyTables[6])[SQUARE_LIMIT] = {
+    pawnHashTable, knightHashTable, bishopHashTable, rookHashTable, queenHashTable, kingHashTable,
+};
+
+// Key table of a piece; codes without a kind bit go through GetHashTable,
+// which reports them and yields zero keys.
+inline const uint64_t* KeysOf(PieceCode piece) {
+    const int k = kindSlots.slot[piece];
+    if (k < 0) [[unlikely]] return GetHashTable(piece);
+    return keyTables[k][piece & 1];
+}
+
+// Evaluation table of a piece, with the same fallback through GetEvalTable.
+inline const int16_t* EvalOf(PieceCode piece) {
+    const int k = kindSlots.slot[piece];
+    if (k < 0) [[unlikely]] return GetEvalTable(piece);
+    return evalTable[k][piece & 1];
+}
+
+inline int ValueOf(PieceCode piece) { return pieceValue[piece & 127]; }
+
+}  // namespace board_detail
