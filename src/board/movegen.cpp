@@ -1,13 +1,488 @@
 #include "board/movegen.h"
 
-void GenerateMoves(Move*&, int& count) { count = 0; }
-void GenerateCaptures(Move*&, int& count) { count = 0; }
-void GeneratePawnMoves(Square, Move*, int&) {}
-void GeneratePawnCaptures(Square, Move*, int&) {}
-void GenerateKingMoves(Square, Move*, int&) {}
-void GenerateCheckerCaptures(const CheckerInfo&, Move*, int&) {}
-void GeneratePawnCheckerCaptures(const CheckerInfo&, Move*, int&) {}
-void GenerateBlocks(const CheckerInfo&, Move*, int&) {}
-int KingHasLegalMove(Square) { return 0; }
-int CheckCanBeBlocked(const CheckerInfo&) { return 0; }
-int GenerateLegalIntoBuffer(Move*) { return 0; }
+#include <cstdio>
+
+#include "board/attacks.h"
+#include "board/geometry.h"
+#include "board/move_list.h"
+#include "board/piece_tables.h"
+#include "search/paths.h"
+
+using namespace board_detail;
+
+namespace {
+
+constexpr Square E1 = MakeSquare(5, 1), F1 = MakeSquare(6, 1), G1 = MakeSquare(7, 1);
+constexpr Square D1 = MakeSquare(4, 1), C1 = MakeSquare(3, 1), B1 = MakeSquare(2, 1);
+constexpr Square E8 = MakeSquare(5, 8), F8 = MakeSquare(6, 8), G8 = MakeSquare(7, 8);
+constexpr Square D8 = MakeSquare(4, 8), C8 = MakeSquare(3, 8), B8 = MakeSquare(2, 8);
+
+// Appends one move; the buffer holds MOVE_BUFFER_SIZE records and appending
+// stops at MAX_LIST_MOVES, beyond anything a legal position reaches.
+inline void Add(Move* buffer, int& count, Square from, Square to, PieceCode captured, PieceCode promotion,
+                uint8_t flags) {
+    if (count < MAX_LIST_MOVES) {
+        Move& m = buffer[count++];
+        m.from = from;
+        m.to = to;
+        m.captured = captured;
+        m.promotion = promotion;
+        m.flags = flags;
+    }
+}
+
+// The four promotions, queen, knight, rook, bishop.
+inline void AddPromotions(Move* buffer, int& count, Colour us, Square from, Square to, PieceCode captured,
+                          uint8_t flags) {
+    Add(buffer, count, from, to, captured, static_cast<PieceCode>(us | QUEEN), flags);
+    Add(buffer, count, from, to, captured, static_cast<PieceCode>(us | KNIGHT), flags);
+    Add(buffer, count, from, to, captured, static_cast<PieceCode>(us | ROOK), flags);
+    Add(buffer, count, from, to, captured, static_cast<PieceCode>(us | BISHOP), flags);
+}
+
+inline bool OnPromotionRank(Colour us, Square s) { return RankOf(s) == (us == WHITE ? 7 : 2); }
+
+// A move along step is allowed for a piece with this pin direction.
+inline bool PinAllows(int pin, int step) { return pin == 0 || pin == step || pin == -step; }
+inline bool PushAllowed(int pin) { return pin == 0 || pin == 16 || pin == -16; }
+
+inline Square FirstOccupied(const Square* ray) {
+    Square s;
+    while ((s = *ray) != 0 && board[s] == EMPTY) ++ray;
+    return s;
+}
+
+template <bool CapturesOnly, int RayLength>
+inline void SliderRays(Square from, const Square (&rays)[4][RayLength], const int16_t* directions, int pin,
+                       Colour them, Move* buffer, int& count) {
+    for (int d = 0; d < 4; ++d) {
+        if (!PinAllows(pin, directions[d])) continue;
+        for (const Square* r = rays[d]; *r != 0; ++r) {
+            const Square t = *r;
+            const PieceCode c = board[t];
+            if (c == EMPTY) {
+                if (!CapturesOnly) Add(buffer, count, from, t, 0, 0, 0);
+                continue;
+            }
+            if ((c & 1) == them) Add(buffer, count, from, t, c, 0, MOVE_CAPTURE);
+            break;
+        }
+    }
+}
+
+template <bool CapturesOnly>
+inline void KnightMoves(Square from, Colour them, Move* buffer, int& count) {
+    if (pinDirection[from] != 0) return;
+    for (const Square *t = knightTargets[from], *end = t + 8; t != end && *t != 0; ++t) {
+        const PieceCode c = board[*t];
+        if (c == EMPTY) {
+            if (!CapturesOnly) Add(buffer, count, from, *t, 0, 0, 0);
+        } else if ((c & 1) == them) {
+            Add(buffer, count, from, *t, c, 0, MOVE_CAPTURE);
+        }
+    }
+}
+
+// Pawn captures of both sides of a pawn, en passant included.
+void PawnCaptureSteps(Square f, Colour us, Colour them, int pin, bool promoting, Move* buffer, int& count) {
+    const Square ep = enPassantSquare[ply];
+    for (int k = 0; k < 2; ++k) {
+        const int step = pawnCaptureDirections[us][k];
+        if (!PinAllows(pin, step)) continue;
+        const Square t = pawnCaptureTargets[us][f][k];
+        if (t == 0) continue;
+        if (t == ep) {
+            const Square king = kingSquare[us];
+            bool allowed = true;
+            if (king != 0 && RankOf(king) == RankOf(f)) {
+                // Taking both pawns off the rank must not open it to a rook
+                // or queen beside the king.
+                const Square victimSquare = static_cast<Square>(us == WHITE ? t - 16 : t + 16);
+                const PieceCode savedPawn = board[f];
+                const PieceCode savedVictim = board[victimSquare];
+                board[f] = EMPTY;
+                board[victimSquare] = EMPTY;
+                RayHit hit;
+                for (int d = 2; d < 4 && allowed; ++d) {
+                    if (FirstPieceOnRay(14, orthogonalRays[king][d], hit) && IsPieceOf(hit.content, them) &&
+                        (hit.content & (ROOK | QUEEN))) {
+                        allowed = false;
+                    }
+                }
+                board[f] = savedPawn;
+                board[victimSquare] = savedVictim;
+            }
+            if (allowed) {
+                Add(buffer, count, f, t, static_cast<PieceCode>(them | PAWN), 0, MOVE_CAPTURE | MOVE_EN_PASSANT);
+            }
+        } else {
+            const PieceCode c = board[t];
+            if (IsPieceOf(c, them)) {
+                if (promoting) AddPromotions(buffer, count, us, f, t, c, MOVE_CAPTURE | MOVE_PROMOTION);
+                else Add(buffer, count, f, t, c, 0, MOVE_CAPTURE);
+            }
+        }
+    }
+}
+
+// A king step onto t along step is legal (check lines of sliders excluded:
+// the king would screen the square behind it from IsAttacked).
+inline bool KingStepLegal(Square t, int step, Colour them, bool quiet) {
+    const int c1 = checkers[0].direction;
+    const int c2 = checkers[1].direction;
+    if (step == -c1 || step == -c2) return false;
+    if (quiet && (step == c1 || step == c2)) return false;
+    return IsAttacked(t, them) == 0;
+}
+
+// Visits the king's moves in generation order; stops early when visit
+// returns true (for the existence test).
+template <typename Visit>
+inline bool ForEachKingMove(Square k, Colour us, Visit visit) {
+    const Colour them = Opponent(us);
+    for (int d = 0; d < 4; ++d) {
+        const Square t = orthogonalRays[k][d][0];
+        if (t == 0) continue;
+        const PieceCode c = board[t];
+        if (c == EMPTY) {
+            if (KingStepLegal(t, orthogonalDirections[d], them, true) && visit(t, c, 0)) return true;
+        } else if ((c & 1) == them) {
+            if (KingStepLegal(t, orthogonalDirections[d], them, false) && visit(t, c, MOVE_CAPTURE)) return true;
+        }
+    }
+    for (int d = 0; d < 4; ++d) {
+        const Square t = diagonalRays[k][d][0];
+        if (t == 0) continue;
+        const PieceCode c = board[t];
+        if (c == EMPTY) {
+            if (KingStepLegal(t, diagonalDirections[d], them, true) && visit(t, c, 0)) return true;
+        } else if ((c & 1) == them) {
+            if (KingStepLegal(t, diagonalDirections[d], them, false) && visit(t, c, MOVE_CAPTURE)) return true;
+        }
+    }
+    if (checkCount != 0) return false;
+    const uint8_t rights = castlingRights[ply];
+    const bool white = us == WHITE;
+    if (rights & (white ? CASTLE_WK : CASTLE_BK)) {
+        const Square f = white ? F1 : F8;
+        const Square g = white ? G1 : G8;
+        if (board[f] == EMPTY && board[g] == EMPTY && !IsAttacked(f, them) && !IsAttacked(g, them)) {
+            if (visit(g, EMPTY, MOVE_CASTLE_KING)) return true;
+        }
+    }
+    if (rights & (white ? CASTLE_WQ : CASTLE_BQ)) {
+        const Square d = white ? D1 : D8;
+        const Square c = white ? C1 : C8;
+        const Square b = white ? B1 : B8;
+        if (board[d] == EMPTY && board[c] == EMPTY && board[b] == EMPTY && !IsAttacked(d, them) &&
+            !IsAttacked(c, them)) {
+            if (visit(c, EMPTY, MOVE_CASTLE_QUEEN)) return true;
+        }
+    }
+    return false;
+}
+
+void Evasions(Colour us, Move* buffer, int& count) {
+    const Square k = kingSquare[us];
+    if (checkCount == 1) {
+        const CheckerInfo& checker = checkers[0];
+        GenerateCheckerCaptures(checker, buffer, count);
+        if (checker.direction != 0 && k + checker.direction != checker.square) {
+            GenerateBlocks(checker, buffer, count);
+        }
+    }
+    GenerateKingMoves(k, buffer, count);
+}
+
+void AllMoves(Colour us, Move* buffer, int& count) {
+    const Colour them = Opponent(us);
+    const int n = pieceCount[us];
+    for (int i = 0; i < n; ++i) {
+        const Square from = pieceList[us][i].square;
+        const PieceCode piece = pieceList[us][i].piece;
+        if (piece & PAWN) {
+            GeneratePawnMoves(from, buffer, count);
+        } else if (piece & KNIGHT) {
+            KnightMoves<false>(from, them, buffer, count);
+        } else if (piece & KING) {
+            GenerateKingMoves(from, buffer, count);
+        } else {
+            const int pin = pinDirection[from];
+            if (piece & (BISHOP | QUEEN)) SliderRays<false>(from, diagonalRays[from], diagonalDirections, pin, them, buffer, count);
+            if (piece & (ROOK | QUEEN)) SliderRays<false>(from, orthogonalRays[from], orthogonalDirections, pin, them, buffer, count);
+        }
+    }
+}
+
+void CaptureMoves(Colour us, Move* buffer, int& count) {
+    const Colour them = Opponent(us);
+    const int n = pieceCount[us];
+    for (int i = 0; i < n; ++i) {
+        const Square from = pieceList[us][i].square;
+        const PieceCode piece = pieceList[us][i].piece;
+        if (piece & PAWN) {
+            GeneratePawnCaptures(from, buffer, count);
+        } else if (piece & KNIGHT) {
+            KnightMoves<true>(from, them, buffer, count);
+        } else if (piece & KING) {
+            for (int d = 0; d < 4; ++d) {
+                const Square t = orthogonalRays[from][d][0];
+                if (t != 0 && IsPieceOf(board[t], them) && !IsAttacked(t, them)) {
+                    Add(buffer, count, from, t, board[t], 0, MOVE_CAPTURE);
+                }
+            }
+            for (int d = 0; d < 4; ++d) {
+                const Square t = diagonalRays[from][d][0];
+                if (t != 0 && IsPieceOf(board[t], them) && !IsAttacked(t, them)) {
+                    Add(buffer, count, from, t, board[t], 0, MOVE_CAPTURE);
+                }
+            }
+        } else {
+            const int pin = pinDirection[from];
+            if (piece & (BISHOP | QUEEN)) SliderRays<true>(from, diagonalRays[from], diagonalDirections, pin, them, buffer, count);
+            if (piece & (ROOK | QUEEN)) SliderRays<true>(from, orthogonalRays[from], orthogonalDirections, pin, them, buffer, count);
+        }
+    }
+}
+
+// Hands the filled block to the caller, or gives it back when empty.
+inline void HandOut(Move* block, int found, Move*& list, int& count) {
+    if (found > 0) {
+        CountMoveList();
+        list = block;
+    } else {
+        ReturnMoveBlock(block);
+    }
+    count = found;
+}
+
+}  // namespace
+
+void GenerateMoves(Move*& list, int& count) {
+    count = 0;
+    AnalyseChecks();
+    if (checkCount > 2) {
+        std::printf("Error (times in check): %d\n", checkCount);
+        return;
+    }
+    const Colour us = sideToMove;
+    Move* block = TakeMoveBlock();
+    int found = 0;
+    if (checkCount == 0) AllMoves(us, block, found);
+    else Evasions(us, block, found);
+    HandOut(block, found, list, count);
+    ++generateCalls;
+    movesGenerated += static_cast<uint32_t>(found);
+}
+
+void GenerateCaptures(Move*& list, int& count) {
+    count = 0;
+    if (checkCount > 2) {
+        std::printf("Error (times in check): %d\n", checkCount);
+        ++generateCalls;
+        return;
+    }
+    const Colour us = sideToMove;
+    Move* block = TakeMoveBlock();
+    int found = 0;
+    if (checkCount == 0) CaptureMoves(us, block, found);
+    else Evasions(us, block, found);
+    HandOut(block, found, list, count);
+    ++generateCalls;
+    movesGenerated += static_cast<uint32_t>(found);
+}
+
+void GeneratePawnMoves(Square from, Move* buffer, int& count) {
+    const Colour us = sideToMove;
+    const Colour them = Opponent(us);
+    const int pin = pinDirection[from];
+    const bool promoting = OnPromotionRank(us, from);
+    if (PushAllowed(pin)) {
+        const Square t1 = pawnPush[us][from].single;
+        if (board[t1] == EMPTY) {
+            if (promoting) {
+                AddPromotions(buffer, count, us, from, t1, 0, MOVE_PROMOTION);
+            } else {
+                Add(buffer, count, from, t1, 0, 0, 0);
+            }
+            const Square t2 = pawnPush[us][from].dbl;
+            if (t2 != 0 && board[t2] == EMPTY) Add(buffer, count, from, t2, 0, 0, MOVE_DOUBLE_PUSH);
+        }
+    }
+    PawnCaptureSteps(from, us, them, pin, promoting, buffer, count);
+}
+
+void GeneratePawnCaptures(Square from, Move* buffer, int& count) {
+    const Colour us = sideToMove;
+    const Colour them = Opponent(us);
+    const int pin = pinDirection[from];
+    const bool promoting = OnPromotionRank(us, from);
+    if (promoting && PushAllowed(pin)) {
+        const Square t1 = pawnPush[us][from].single;
+        if (board[t1] == EMPTY) AddPromotions(buffer, count, us, from, t1, 0, MOVE_PROMOTION);
+    }
+    PawnCaptureSteps(from, us, them, pin, promoting, buffer, count);
+}
+
+void GenerateKingMoves(Square king, Move* buffer, int& count) {
+    ForEachKingMove(king, sideToMove, [&](Square to, PieceCode captured, uint8_t flags) {
+        Add(buffer, count, flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN) ? (sideToMove == WHITE ? E1 : E8) : king,
+            to, captured, 0, flags);
+        return false;
+    });
+}
+
+int KingHasLegalMove(Square king) {
+    return ForEachKingMove(king, sideToMove, [](Square, PieceCode, uint8_t) { return true; }) ? 1 : 0;
+}
+
+void GeneratePawnCheckerCaptures(const CheckerInfo& checker, Move* buffer, int& count) {
+    const Colour us = sideToMove;
+    const Colour them = Opponent(us);
+    const Square s = checker.square;
+    const PieceCode victim = board[s];
+    const PieceCode ourPawn = static_cast<PieceCode>(us | PAWN);
+    for (int k = 0; k < 2; ++k) {
+        const int step = pawnCaptureDirections[them][k];
+        const Square p = pawnCaptureTargets[them][s][k];
+        if (p != 0 && board[p] == ourPawn && PinAllows(pinDirection[p], step)) {
+            if (OnPromotionRank(us, p)) AddPromotions(buffer, count, us, p, s, victim, MOVE_CAPTURE | MOVE_PROMOTION);
+            else Add(buffer, count, p, s, victim, 0, MOVE_CAPTURE);
+        }
+    }
+    const Square ep = enPassantSquare[ply];
+    if (ep != NO_EN_PASSANT && ep == (us == WHITE ? s + 16 : s - 16)) {
+        for (int side = 1; side >= -1; side -= 2) {
+            const Square p = static_cast<Square>(s + side);
+            if (board[p] == ourPawn && PinAllows(pinDirection[p], ep - p)) {
+                Add(buffer, count, p, ep, victim, 0, MOVE_CAPTURE | MOVE_EN_PASSANT);
+            }
+        }
+    }
+}
+
+void GenerateCheckerCaptures(const CheckerInfo& checker, Move* buffer, int& count) {
+    GeneratePawnCheckerCaptures(checker, buffer, count);
+    const Colour us = sideToMove;
+    const Square s = checker.square;
+    const PieceCode victim = board[s];
+    const PieceCode ourKnight = static_cast<PieceCode>(us | KNIGHT);
+    for (const Square *t = knightTargets[s], *end = t + 8; t != end && *t != 0; ++t) {
+        if (board[*t] == ourKnight && pinDirection[*t] == 0) Add(buffer, count, *t, s, victim, 0, MOVE_CAPTURE);
+    }
+    for (int d = 0; d < 4; ++d) {
+        const Square x = FirstOccupied(diagonalRays[s][d]);
+        if (x == 0) continue;
+        const PieceCode c = board[x];
+        if ((c & 1) == us && (c & (BISHOP | QUEEN)) && PinAllows(pinDirection[x], diagonalDirections[d])) {
+            Add(buffer, count, x, s, victim, 0, MOVE_CAPTURE);
+        }
+    }
+    for (int d = 0; d < 4; ++d) {
+        const Square x = FirstOccupied(orthogonalRays[s][d]);
+        if (x == 0) continue;
+        const PieceCode c = board[x];
+        if ((c & 1) == us && (c & (ROOK | QUEEN)) && PinAllows(pinDirection[x], orthogonalDirections[d])) {
+            Add(buffer, count, x, s, victim, 0, MOVE_CAPTURE);
+        }
+    }
+}
+
+namespace {
+
+// Walks the squares between the king and a distant sliding checker; visit
+// returns true to stop.
+template <typename Visit>
+inline bool ForEachBlockSquare(const CheckerInfo& checker, Visit visit) {
+    const int step = checker.direction;
+    if (step == 0) return false;
+    const int k = kingSquare[sideToMove];
+    for (int b = k + step; b != checker.square && IsRealSquare(b); b += step) {
+        if (visit(static_cast<Square>(b))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void GenerateBlocks(const CheckerInfo& checker, Move* buffer, int& count) {
+    const Colour us = sideToMove;
+    const Colour them = Opponent(us);
+    const PieceCode ourPawn = static_cast<PieceCode>(us | PAWN);
+    const PieceCode ourKnight = static_cast<PieceCode>(us | KNIGHT);
+    ForEachBlockSquare(checker, [&](Square b) {
+        const Square p1 = pawnPush[them][b].single;
+        Square p = p1;
+        uint8_t flags = 0;
+        if (board[p1] == EMPTY && RankOf(p1) == (us == WHITE ? 3 : 6)) {
+            p = pawnPush[them][p1].single;
+            flags = MOVE_DOUBLE_PUSH;
+        }
+        if (board[p] == ourPawn && PushAllowed(pinDirection[p])) {
+            if (OnPromotionRank(us, p)) AddPromotions(buffer, count, us, p, b, 0, MOVE_PROMOTION);
+            else Add(buffer, count, p, b, 0, 0, flags);
+        }
+        for (const Square *t = knightTargets[b], *end = t + 8; t != end && *t != 0; ++t) {
+            if (board[*t] == ourKnight && pinDirection[*t] == 0) Add(buffer, count, *t, b, 0, 0, 0);
+        }
+        for (int d = 0; d < 4; ++d) {
+            const Square x = FirstOccupied(diagonalRays[b][d]);
+            if (x == 0) continue;
+            const PieceCode c = board[x];
+            if ((c & 1) == us && (c & (BISHOP | QUEEN)) && PinAllows(pinDirection[x], diagonalDirections[d])) {
+                Add(buffer, count, x, b, 0, 0, 0);
+            }
+        }
+        for (int d = 0; d < 4; ++d) {
+            const Square x = FirstOccupied(orthogonalRays[b][d]);
+            if (x == 0) continue;
+            const PieceCode c = board[x];
+            if ((c & 1) == us && (c & (ROOK | QUEEN)) && PinAllows(pinDirection[x], orthogonalDirections[d])) {
+                Add(buffer, count, x, b, 0, 0, 0);
+            }
+        }
+        return false;
+    });
+}
+
+int CheckCanBeBlocked(const CheckerInfo& checker) {
+    const Colour us = sideToMove;
+    const Colour them = Opponent(us);
+    const PieceCode ourPawn = static_cast<PieceCode>(us | PAWN);
+    const PieceCode ourKnight = static_cast<PieceCode>(us | KNIGHT);
+    const bool found = ForEachBlockSquare(checker, [&](Square b) {
+        const Square p1 = pawnPush[them][b].single;
+        if (board[p1] == ourPawn && PushAllowed(pinDirection[p1])) return true;
+        const int doubleRank = us == WHITE ? 4 : 5;
+        if (RankOf(b) == doubleRank) {
+            const Square p2 = static_cast<Square>(us == WHITE ? b - 32 : b + 32);
+            if (board[p2] == ourPawn && board[p1] == EMPTY && PushAllowed(pinDirection[p2])) return true;
+        }
+        for (const Square *t = knightTargets[b], *end = t + 8; t != end && *t != 0; ++t) {
+            if (board[*t] == ourKnight && pinDirection[*t] == 0) return true;
+        }
+        for (int d = 0; d < 4; ++d) {
+            const Square x = FirstOccupied(diagonalRays[b][d]);
+            if (x == 0) continue;
+            const PieceCode c = board[x];
+            if ((c & 1) == us && (c & (BISHOP | QUEEN)) && PinAllows(pinDirection[x], diagonalDirections[d])) return true;
+        }
+        for (int d = 0; d < 4; ++d) {
+            const Square x = FirstOccupied(orthogonalRays[b][d]);
+            if (x == 0) continue;
+            const PieceCode c = board[x];
+            if ((c & 1) == us && (c & (ROOK | QUEEN)) && PinAllows(pinDirection[x], orthogonalDirections[d])) return true;
+        }
+        return false;
+    });
+    return found ? 1 : 0;
+}
+
+int GenerateLegalIntoBuffer(Move* buffer) {
+    AnalyseChecks();
+    if (checkCount > 2) return 0;
+    int count = 0;
+    if (checkCount == 0) AllMoves(sideToMove, buffer, count);
+    else Evasions(sideToMove, buffer, count);
+    return count;
+}
