@@ -1,4 +1,196 @@
 #include "eval/evaluate.h"
 
-int Evaluate(int, int, uint8_t, uint32_t) { return 0; }
-bool HasLegalMove() { return false; }
+#include "board/attacks.h"
+#include "board/geometry.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "hash/transposition.h"
+#include "search/search_state.h"
+
+namespace {
+
+// Static scores stay below the mate range, so material is never read as a mate.
+constexpr int kStaticLimit = MATE_BOUND - 1;
+
+inline bool IsTheirs(PieceCode code, Colour them) {
+    return code != EMPTY && (code & BORDER) == 0 && (code & 1) == them;
+}
+
+inline bool EmptyOrTheirs(PieceCode code, Colour them) { return code == EMPTY || IsTheirs(code, them); }
+
+inline bool PinAllows(int pin, int step) { return pin == 0 || pin == step || pin == -step; }
+
+// First occupied square of a zero-terminated ray, 0 at the edge.
+inline Square FirstOccupied(const Square* ray, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        const Square s = ray[i];
+        if (s == 0 || board[s] != EMPTY) return s;
+    }
+    return 0;
+}
+
+// An en-passant capture from `from` onto `to` is legal unless lifting both
+// pawns opens the king's rank to a rook or queen of them.
+bool EnPassantIsLegal(Square from, Square to, Colour us, Colour them) {
+    const Square victim = us == WHITE ? static_cast<Square>(to - 16) : static_cast<Square>(to + 16);
+    board[from] = EMPTY;
+    board[victim] = EMPTY;
+    bool legal = true;
+    const Square king = kingSquare[us];
+    for (int d = 2; d <= 3 && legal; ++d) {   // orthogonal directions +1 and -1
+        const Square s = FirstOccupied(orthogonalRays[king][d], 14);
+        if (s != 0 && IsTheirs(board[s], them) && (board[s] & (ROOK | QUEEN)) != 0) legal = false;
+    }
+    board[from] = static_cast<PieceCode>(PAWN | us);
+    board[victim] = static_cast<PieceCode>(PAWN | them);
+    return legal;
+}
+
+bool HasMoveNotInCheck(Colour us, Colour them) {
+    const int count = pieceCount[us] <= 16 ? pieceCount[us] : 16;
+    const Square epSquare = enPassantSquare[ply];
+    for (int i = 0; i < count; ++i) {
+        const Square s = pieceList[us][i].square;
+        const PieceCode piece = pieceList[us][i].piece;
+        const int pin = pinDirection[s];
+        if (piece & PAWN) {
+            if ((pin == 0 || pin == 16 || pin == -16) && board[pawnPush[us][s].single] == EMPTY) return true;
+            for (int j = 0; j < 2; ++j) {
+                if (!PinAllows(pin, pawnCaptureDirections[us][j])) continue;
+                const Square t = pawnCaptureTargets[us][s][j];
+                if (t == 0) continue;
+                if (t == epSquare) {
+                    if (EnPassantIsLegal(s, t, us, them)) return true;
+                } else if (IsTheirs(board[t], them)) {
+                    return true;
+                }
+            }
+        } else if (piece & KNIGHT) {
+            if (pin != 0) continue;
+            for (int k = 0; k < 8; ++k) {
+                const Square t = knightTargets[s][k];
+                if (t == 0) break;
+                if (EmptyOrTheirs(board[t], them)) return true;
+            }
+        } else if (piece & KING) {
+            if (KingHasLegalMove(s)) return true;
+        } else {
+            // Only the first square of a line needs a look: a slider that
+            // cannot reach it cannot reach any square of that line.
+            if (piece & (BISHOP | QUEEN)) {
+                for (int d = 0; d < 4; ++d) {
+                    if (!PinAllows(pin, diagonalDirections[d])) continue;
+                    const Square t = diagonalRays[s][d][0];
+                    if (t != 0 && EmptyOrTheirs(board[t], them)) return true;
+                }
+            }
+            if (piece & (ROOK | QUEEN)) {
+                for (int d = 0; d < 4; ++d) {
+                    if (!PinAllows(pin, orthogonalDirections[d])) continue;
+                    const Square t = orthogonalRays[s][d][0];
+                    if (t != 0 && EmptyOrTheirs(board[t], them)) return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool HasMoveInSingleCheck(Colour us, Colour them) {
+    const CheckerInfo& checker = checkers[0];
+    const Square x = checker.square;
+    const PieceCode ownPawn = static_cast<PieceCode>(PAWN | us);
+    if (x == 0 || x >= SQUARE_LIMIT) return KingHasLegalMove(kingSquare[us]) != 0;
+
+    // A pawn takes the checker.
+    for (int j = 0; j < 2; ++j) {
+        const Square p = pawnCaptureTargets[them][x][j];
+        if (p != 0 && board[p] == ownPawn && PinAllows(pinDirection[p], pawnCaptureDirections[them][j])) return true;
+    }
+    // A pawn that just made its double step is taken en passant.
+    const Square epSquare = enPassantSquare[ply];
+    const Square passed = us == WHITE ? static_cast<Square>(x + 16) : static_cast<Square>(x - 16);
+    if (board[x] == (PAWN | them) && epSquare == passed) {
+        const Square beside[2] = {static_cast<Square>(x + 1), static_cast<Square>(x - 1)};
+        for (int k = 0; k < 2; ++k) {
+            const Square p = beside[k];
+            if (board[p] == ownPawn && PinAllows(pinDirection[p], epSquare - p)) return true;
+        }
+    }
+    // A knight takes it.
+    for (int k = 0; k < 8; ++k) {
+        const Square t = knightTargets[x][k];
+        if (t == 0) break;
+        if (board[t] == (KNIGHT | us) && pinDirection[t] == 0) return true;
+    }
+    // A slider takes it.
+    for (int d = 0; d < 4; ++d) {
+        const Square t = FirstOccupied(diagonalRays[x][d], 13);
+        if (t != 0 && (board[t] & 1) == us && (board[t] & (BISHOP | QUEEN)) != 0 && (board[t] & BORDER) == 0 &&
+            PinAllows(pinDirection[t], diagonalDirections[d]))
+            return true;
+    }
+    for (int d = 0; d < 4; ++d) {
+        const Square t = FirstOccupied(orthogonalRays[x][d], 14);
+        if (t != 0 && (board[t] & 1) == us && (board[t] & (ROOK | QUEEN)) != 0 && (board[t] & BORDER) == 0 &&
+            PinAllows(pinDirection[t], orthogonalDirections[d]))
+            return true;
+    }
+    // Something steps in between a distant slider and the king.
+    if (checker.direction != 0 && kingSquare[us] + checker.direction != x && CheckCanBeBlocked(checker)) return true;
+    return KingHasLegalMove(kingSquare[us]) != 0;
+}
+
+}  // namespace
+
+bool HasLegalMove() {
+    const Colour us = sideToMove;
+    const Colour them = Opponent(us);
+    if (checkCount == 0) return HasMoveNotInCheck(us, them);
+    if (checkCount == 1) return HasMoveInSingleCheck(us, them);
+    return KingHasLegalMove(kingSquare[us]) != 0;
+}
+
+int Evaluate(int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes) {
+    if (entryDepth == -2) {
+        entryDepth = -1;
+        entryScore = 0;
+        entryFlag = TT_EMPTY;
+        entryNodes = 0;
+        TtResult found;
+        if (transpo != 0 && TtProbe(found)) {
+            entryDepth = found.depth;
+            entryScore = found.score;
+            entryFlag = found.flag;
+            entryNodes = found.nodes;
+        }
+    }
+
+    AnalyseChecks();
+    if (!HasLegalMove()) {
+        return checkCount > 0 ? (static_cast<int>(ply) - static_cast<int>(startPly)) - MATE_SCORE : 0;
+    }
+    if (checkCount > 0) return -INF_SCORE;
+
+    const Colour us = sideToMove;
+    const Colour them = Opponent(us);
+    const int32_t sum = (material[us] + pieceSquareSum[us]) - (material[them] + pieceSquareSum[them]);
+    int score = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(sum) & 0xFFFFu));
+    if (score > kStaticLimit) score = kStaticLimit;
+    if (score < -kStaticLimit) score = -kStaticLimit;
+
+    if (ttValue != 0 && entryDepth != -1) {
+        if (keepMethod == KEEP_BIGALL) {
+            virtualNodeCount += entryNodes;
+            nodeCount += entryNodes;
+        }
+        const int bound = static_cast<int16_t>(entryScore);
+        switch (entryFlag) {
+            case TT_EXACT: score = bound; break;
+            case TT_UPPER: if (bound < score) score = bound; break;
+            case TT_LOWER: if (bound > score) score = bound; break;
+            default: break;
+        }
+    }
+    return score;
+}

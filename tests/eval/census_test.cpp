@@ -11,19 +11,23 @@
 
 namespace {
 
+// Runs an action whose printed empty lines are not under test.
+template <class Action>
+void Quietly(Action action) {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    action();
+    std::fflush(stdout);
+    testing::internal::GetCapturedStdout();
+}
+
 class Census : public testing::Test {
 protected:
     void SetUp() override {
         Reset();
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();  // the table builds print empty lines
-        InitTablesForTests(2024);
+        Quietly([] { InitTablesForTests(2024); });
     }
-    void TearDown() override {
-        std::fflush(stdout);
-        testing::internal::GetCapturedStdout();
-        Reset();
-    }
+    void TearDown() override { Reset(); }
     static void Reset() {
         ResetSettingsForTests();
         ResetEvalStateForTests();
@@ -36,7 +40,9 @@ protected:
         engineSide = BLACK;
     }
     static void Run(const char* fen) {
-        ASSERT_TRUE(SetupFromFen(fen)) << fen;
+        bool ok = false;
+        Quietly([&] { ok = SetupFromFen(fen); });
+        ASSERT_TRUE(ok) << fen;
         MaterialCensus();
     }
 };

@@ -205,9 +205,11 @@ class PositionKeys : public testing::Test {
 protected:
     void SetUp() override {
         ResetPositionStateForTests();
-        InitTablesForTests(31337);
-        ResetBoard();
-        SetupInitialPosition();
+        Captured([] {
+            InitTablesForTests(31337);
+            ResetBoard();
+            SetupInitialPosition();
+        });
     }
     void TearDown() override { ResetPositionStateForTests(); }
 
