@@ -1,0 +1,50 @@
+// Shared set-up of the game-driver unit tests: tables, a FEN position and
+// the driver flags, with the output of each action captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "board/position.h"
+#include "board/setup.h"
+#include "config/settings.h"
+#include "driver/game_state.h"
+#include "eval/census.h"
+#include "search/search_state.h"
+
+template <class Action>
+std::string CaptureOutput(Action action) {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    action();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+constexpr Square Sq(const char* text) { return MakeSquare(text[0] - 'a' + 1, text[1] - '0'); }
+
+inline constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+class GameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetAll();
+        CaptureOutput([] { InitTablesForTests(12345); });
+    }
+    void TearDown() override { ResetAll(); }
+    static void ResetAll() {
+        ResetSettingsForTests();
+        ResetEvalStateForTests();
+        ResetSearchStateForTests();
+        ResetPositionStateForTests();
+        ResetDriverStateForTests();
+    }
+    // Sets up the position (its reset prints nothing the tests look at).
+    static void Setup(const char* fen) {
+        bool ok = false;
+        CaptureOutput([&] { ok = SetupFromFen(fen); });
+        ASSERT_TRUE(ok) << fen;
+    }
+};
