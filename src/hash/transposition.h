@@ -60,7 +60,8 @@ void InitTranspositionTable();
 // Probes hashKey[ply]; returns true on a hit and fills the result.
 bool TtProbe(TtResult& result);
 void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize);
-// The specified plausibility test of a probed move.
+// Quick plausibility test of a probed move: mover of the side to move,
+// destination empty or holding a piece of the opponent as the move says.
 bool TtMovePlausible(const Move& move);
 // Full check that a probed move is legal in the current position (flags,
 // mover, destination, en passant, castling right and path, promotion rank).
