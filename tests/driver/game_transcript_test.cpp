@@ -96,6 +96,31 @@ TEST(GameTranscript, MateInOneIsAnnouncedButNotPlayed) {
     EXPECT_EQ(CountLines(lines, "move "), 1);
 }
 
+TEST(GameTranscript, ServerLinesFollowTheMoveAndScoreOnly) {
+    const std::string input = "xboard\nics host\nnew\nforce\n" + EditLines("Kg1 Ra1", "Kg8 Pf7 Pg7 Ph7") +
+                              "sd 3\ngo\n";
+    const EngineRun run = RunEngine(input);
+    ExpectCleanEnd(run);
+    const std::vector<std::string> lines = SplitLines(run.output);
+    const int endgame = IndexOf(lines, "[VelMoro] endgame reached");
+    ASSERT_GE(endgame, 0) << run.output;
+    EXPECT_EQ(lines[endgame + 1].rfind("tellics", 0), std::string::npos);
+    const int move = IndexOf(lines, "move ");
+    ASSERT_GE(move, 0) << run.output;
+    const std::vector<std::string> expected = {
+        "move  a1-a8 ",
+        "tellics whisper kibitz  a1-a8 ",
+        "",
+        "best move score = 99.99",
+        "tellics whisper kibitz best move score = 99.99",
+        "",
+        "computer mates",
+        "Allocated move lists: 0",
+    };
+    ASSERT_GE(lines.size(), move + expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[move + i], expected[i]);
+}
+
 TEST(GameTranscript, ResignationAfterTheCountedScores) {
     const std::string ini = "*use_resign 1\n*resign_score 900\n*resign_count 3\n";
     // A bare white king against two queens and a rook; each undo hands the
