@@ -63,7 +63,7 @@ void ParseMoveText(char* text) {
         return;
     }
 
-    // The text as the interface sent it, for the take-back request.
+    // The text as the interface sent it, for its "Illegal move" line.
     char original[LINE_SIZE];
     std::snprintf(original, sizeof original, "%s", text);
 
@@ -75,7 +75,7 @@ void ParseMoveText(char* text) {
 
     const bool force = forceMode != 0;
     PieceCode promotionKind = 0;
-    bool converted = false;
+    bool readyToMatch = false;  // the text is in the form the candidates are compared with
 
     if (!force) {
         const bool engineBlack = engineSide == BLACK;
@@ -85,10 +85,10 @@ void ParseMoveText(char* text) {
                    !std::strcmp(text, "o-o-o")) {
             std::strcpy(text, engineBlack ? "e1-c1" : "e8-c8");
         }
-        if (std::strchr(text, '-') != nullptr) converted = true;
+        if (std::strchr(text, '-') != nullptr) readyToMatch = true;
     }
 
-    if (!converted) {
+    if (!readyToMatch) {
         if (engineSide == sideToMove) {
             // The engine's own colour, entered by the interface in force mode.
             const uint8_t rights = castlingRights[ply];
@@ -96,15 +96,15 @@ void ParseMoveText(char* text) {
             if ((!std::strcmp(text, "e8g8") || !std::strcmp(text, "e1g1")) &&
                 (rights & (white ? CASTLE_WK : CASTLE_BK))) {
                 std::strcpy(text, "0-0");
-                converted = true;
+                readyToMatch = true;
             } else if ((!std::strcmp(text, "e8c8") || !std::strcmp(text, "e1c1")) &&
                        (rights & (white ? CASTLE_WQ : CASTLE_BQ))) {
                 std::strcpy(text, "0-0-0");
                 longCastlingFlag = 1;
-                converted = true;
+                readyToMatch = true;
             }
         }
-        if (!converted) {
+        if (!readyToMatch) {
             promotionKind = TakePromotionLetter(text);
             ConvertCoordinates(text);
         }
