@@ -201,11 +201,15 @@ TEST(TableSize, CommandLineOptionsAndMemoryCommand) {
     }
 }
 
-TEST(Initialisation, EditAndAnalyzeBeforeNewSetTheEngineUp) {
+TEST(Initialisation, EditAnalyzeAndGoBeforeNewSetTheEngineUp) {
     EngineRun run = RunEngine("xboard\nedit\n.\n");
     EXPECT_EQ(TableEntries(run.output).size(), 1u) << run.output;
     run = RunEngine("xboard\nanalyze\n", {}, "", 60000);
     EXPECT_EQ(TableEntries(run.output).size(), 1u) << run.output;
+    // "go" before any "new": set up once, then the engine moves for white.
+    run = RunEngine("xboard\ngo\n", {}, "", 60000);
+    EXPECT_EQ(TableEntries(run.output).size(), 1u) << run.output;
+    EXPECT_TRUE(Contains(run.output, "\nmove ")) << run.output;
 }
 
 TEST(Initialisation, NewGreetsTheServerOnlyInIcsMode) {
