@@ -1,0 +1,131 @@
+// Shared fixture and helpers of the board tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/geometry.h"
+#include "board/make_move.h"
+#include "board/move_list.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "config/settings.h"
+#include "driver/game_state.h"
+#include "eval/census.h"
+#include "hash/keys.h"
+#include "search/paths.h"
+
+// "e4" -> square.
+inline Square Sq(const char* name) { return MakeSquare(name[0] - 'a' + 1, name[1] - '0'); }
+
+inline std::string SquareName(Square s) {
+    if (!IsRealSquare(s)) return "--";
+    return std::string{static_cast<char>('a' + FileOf(s) - 1), static_cast<char>('0' + RankOf(s))};
+}
+
+// "e7e8q" style text of a move.
+inline std::string MoveName(const Move& m) {
+    std::string text = SquareName(m.from) + SquareName(m.to);
+    if (m.promotion & QUEEN) text += 'q';
+    else if (m.promotion & ROOK) text += 'r';
+    else if (m.promotion & BISHOP) text += 'b';
+    else if (m.promotion & KNIGHT) text += 'n';
+    return text;
+}
+
+// The generated list of the side to move as texts, in generation order.
+inline std::vector<std::string> MoveNames(const Move* list, int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back(MoveName(list[i]));
+    return names;
+}
+
+inline std::vector<Move> Generate() {
+    Move* list = nullptr;
+    int count = 0;
+    GenerateMoves(list, count);
+    std::vector<Move> moves(list, list + count);
+    if (count > 0) FreeMoveList(list);
+    return moves;
+}
+
+inline std::vector<Move> GenerateQuiescence() {
+    Move* list = nullptr;
+    int count = 0;
+    GenerateCaptures(list, count);
+    std::vector<Move> moves(list, list + count);
+    if (count > 0) FreeMoveList(list);
+    return moves;
+}
+
+inline std::vector<std::string> Names(const std::vector<Move>& moves) {
+    return MoveNames(moves.data(), static_cast<int>(moves.size()));
+}
+
+inline std::vector<std::string> SortedNames(const std::vector<Move>& moves) {
+    std::vector<std::string> names = Names(moves);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline bool Contains(const std::vector<Move>& moves, const std::string& name) {
+    for (const Move& m : moves) {
+        if (MoveName(m) == name) return true;
+    }
+    return false;
+}
+
+inline Move FindMove(const std::vector<Move>& moves, const std::string& name) {
+    for (const Move& m : moves) {
+        if (MoveName(m) == name) return m;
+    }
+    ADD_FAILURE() << "move " << name << " not generated";
+    return Move{};
+}
+
+// Plays a move given as text; it must be in the legal list.
+inline Move Play(const std::string& name) {
+    const Move m = FindMove(Generate(), name);
+    MakeMove(m);
+    return m;
+}
+
+// Key of the current position composed from scratch by the key rules, with
+// the side-to-move key present exactly when black is to move.
+inline uint64_t KeyFromScratch() {
+    uint64_t key = 0;
+    for (int s = 0; s < SQUARE_LIMIT; ++s) {
+        if (!IsRealSquare(s) || board[s] == EMPTY) continue;
+        key ^= GetHashTable(board[s])[s];
+    }
+    const uint8_t rights = castlingRights[ply];
+    if (rights & CASTLE_WK) key ^= castlingHashTable[WHITE][0];
+    if (rights & CASTLE_WQ) key ^= castlingHashTable[WHITE][1];
+    if (rights & CASTLE_BK) key ^= castlingHashTable[BLACK][0];
+    if (rights & CASTLE_BQ) key ^= castlingHashTable[BLACK][1];
+    if (enPassantSquare[ply] != NO_EN_PASSANT) key ^= enPassantHashTable[FileOf(enPassantSquare[ply])];
+    if (sideToMove == BLACK) key ^= movedHash;
+    return key;
+}
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetPositionStateForTests();
+        ResetDriverStateForTests();
+        ResetEvalStateForTests();
+        ResetSettingsForTests();
+        allocatedMoveLists = 0;
+        generateCalls = 0;
+        movesGenerated = 0;
+        InitTablesForTests(20240601);
+    }
+    void TearDown() override { EXPECT_EQ(allocatedMoveLists, 0) << "move lists left allocated"; }
+
+    static void Fen(const char* fen) { ASSERT_TRUE(SetupFromFen(fen)) << fen; }
+};
