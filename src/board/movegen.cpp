@@ -17,27 +17,27 @@ constexpr Square D1 = MakeSquare(4, 1), C1 = MakeSquare(3, 1), B1 = MakeSquare(2
 constexpr Square E8 = MakeSquare(5, 8), F8 = MakeSquare(6, 8), G8 = MakeSquare(7, 8);
 constexpr Square D8 = MakeSquare(4, 8), C8 = MakeSquare(3, 8), B8 = MakeSquare(2, 8);
 
-// Appends one move; the buffer holds MOVE_BUFFER_SIZE records and appending
-// stops at MAX_LIST_MOVES, beyond anything a legal position reaches.
-inline void Add(Move* buffer, int& count, Square from, Square to, PieceCode captured, PieceCode promotion,
-                uint8_t flags) {
-    if (count < MAX_LIST_MOVES) {
-        Move& m = buffer[count++];
-        m.from = from;
-        m.to = to;
-        m.captured = captured;
-        m.promotion = promotion;
-        m.flags = flags;
-    }
+// Write position in a move buffer. The buffer holds MOVE_BUFFER_SIZE records
+// and appending stops at MAX_LIST_MOVES, beyond anything a legal position
+// reaches. It lives in a local object of the generator so that the compiler
+// keeps it in registers across the byte stores of the moves.
+struct Out {
+    Move* next;
+    Move* limit;
+    Out(Move* buffer, int count) : next(buffer + count), limit(buffer + MAX_LIST_MOVES) {}
+    int CountIn(const Move* buffer) const { return static_cast<int>(next - buffer); }
+};
+
+inline void Add(Out& out, Square from, Square to, PieceCode captured, PieceCode promotion, uint8_t flags) {
+    if (out.next < out.limit) *out.next++ = Move{from, to, captured, promotion, flags};
 }
 
 // The four promotions, queen, knight, rook, bishop.
-inline void AddPromotions(Move* buffer, int& count, Colour us, Square from, Square to, PieceCode captured,
-                          uint8_t flags) {
-    Add(buffer, count, from, to, captured, static_cast<PieceCode>(us | QUEEN), flags);
-    Add(buffer, count, from, to, captured, static_cast<PieceCode>(us | KNIGHT), flags);
-    Add(buffer, count, from, to, captured, static_cast<PieceCode>(us | ROOK), flags);
-    Add(buffer, count, from, to, captured, static_cast<PieceCode>(us | BISHOP), flags);
+inline void AddPromotions(Out& out, Colour us, Square from, Square to, PieceCode captured, uint8_t flags) {
+    Add(out, from, to, captured, static_cast<PieceCode>(us | QUEEN), flags);
+    Add(out, from, to, captured, static_cast<PieceCode>(us | KNIGHT), flags);
+    Add(out, from, to, captured, static_cast<PieceCode>(us | ROOK), flags);
+    Add(out, from, to, captured, static_cast<PieceCode>(us | BISHOP), flags);
 }
 
 inline bool OnPromotionRank(Colour us, Square s) { return RankOf(s) == (us == WHITE ? 7 : 2); }
@@ -52,39 +52,64 @@ inline Square FirstOccupied(const Square* ray) {
     return s;
 }
 
+inline bool IsSliderOf(PieceCode c, Colour colour, PieceCode kinds) { return (c & 1) == colour && (c & kinds); }
+
 template <bool CapturesOnly, int RayLength>
 inline void SliderRays(Square from, const Square (&rays)[4][RayLength], const int16_t* directions, int pin,
-                       Colour them, Move* buffer, int& count) {
+                       Colour them, Out& out) {
     for (int d = 0; d < 4; ++d) {
         if (!PinAllows(pin, directions[d])) continue;
         for (const Square* r = rays[d]; *r != 0; ++r) {
             const Square t = *r;
             const PieceCode c = board[t];
             if (c == EMPTY) {
-                if (!CapturesOnly) Add(buffer, count, from, t, 0, 0, 0);
+                if (!CapturesOnly) Add(out, from, t, 0, 0, 0);
                 continue;
             }
-            if ((c & 1) == them) Add(buffer, count, from, t, c, 0, MOVE_CAPTURE);
+            if ((c & 1) == them) Add(out, from, t, c, 0, MOVE_CAPTURE);
             break;
         }
     }
 }
 
 template <bool CapturesOnly>
-inline void KnightMoves(Square from, Colour them, Move* buffer, int& count) {
+inline void KnightMoves(Square from, Colour them, Out& out) {
     if (pinDirection[from] != 0) return;
     for (const Square *t = knightTargets[from], *end = t + 8; t != end && *t != 0; ++t) {
         const PieceCode c = board[*t];
         if (c == EMPTY) {
-            if (!CapturesOnly) Add(buffer, count, from, *t, 0, 0, 0);
+            if (!CapturesOnly) Add(out, from, *t, 0, 0, 0);
         } else if ((c & 1) == them) {
-            Add(buffer, count, from, *t, c, 0, MOVE_CAPTURE);
+            Add(out, from, *t, c, 0, MOVE_CAPTURE);
         }
     }
 }
 
-// Pawn captures of both sides of a pawn, en passant included.
-void PawnCaptureSteps(Square f, Colour us, Colour them, int pin, bool promoting, Move* buffer, int& count) {
+// Whether taking en passant from f to t keeps the king's rank closed: with
+// both pawns off it, no rook or queen of them may stand next to the king.
+bool EnPassantKeepsRankClosed(Square f, Square t, Colour us, Colour them) {
+    const Square king = kingSquare[us];
+    if (king == 0 || RankOf(king) != RankOf(f)) return true;
+    const Square victimSquare = static_cast<Square>(us == WHITE ? t - 16 : t + 16);
+    const PieceCode savedPawn = board[f];
+    const PieceCode savedVictim = board[victimSquare];
+    board[f] = EMPTY;
+    board[victimSquare] = EMPTY;
+    bool closed = true;
+    RayHit hit;
+    for (int d = 2; d < 4 && closed; ++d) {
+        if (FirstPieceOnRay(14, orthogonalRays[king][d], hit) && IsPieceOf(hit.content, them) &&
+            (hit.content & (ROOK | QUEEN))) {
+            closed = false;
+        }
+    }
+    board[f] = savedPawn;
+    board[victimSquare] = savedVictim;
+    return closed;
+}
+
+// Pawn captures to both sides, en passant included.
+inline void PawnCaptureSteps(Square f, Colour us, Colour them, int pin, bool promoting, Out& out) {
     const Square ep = enPassantSquare[ply];
     for (int k = 0; k < 2; ++k) {
         const int step = pawnCaptureDirections[us][k];
@@ -92,37 +117,42 @@ void PawnCaptureSteps(Square f, Colour us, Colour them, int pin, bool promoting,
         const Square t = pawnCaptureTargets[us][f][k];
         if (t == 0) continue;
         if (t == ep) {
-            const Square king = kingSquare[us];
-            bool allowed = true;
-            if (king != 0 && RankOf(king) == RankOf(f)) {
-                // Taking both pawns off the rank must not open it to a rook
-                // or queen beside the king.
-                const Square victimSquare = static_cast<Square>(us == WHITE ? t - 16 : t + 16);
-                const PieceCode savedPawn = board[f];
-                const PieceCode savedVictim = board[victimSquare];
-                board[f] = EMPTY;
-                board[victimSquare] = EMPTY;
-                RayHit hit;
-                for (int d = 2; d < 4 && allowed; ++d) {
-                    if (FirstPieceOnRay(14, orthogonalRays[king][d], hit) && IsPieceOf(hit.content, them) &&
-                        (hit.content & (ROOK | QUEEN))) {
-                        allowed = false;
-                    }
-                }
-                board[f] = savedPawn;
-                board[victimSquare] = savedVictim;
+            if (EnPassantKeepsRankClosed(f, t, us, them)) {
+                Add(out, f, t, static_cast<PieceCode>(them | PAWN), 0, MOVE_CAPTURE | MOVE_EN_PASSANT);
             }
-            if (allowed) {
-                Add(buffer, count, f, t, static_cast<PieceCode>(them | PAWN), 0, MOVE_CAPTURE | MOVE_EN_PASSANT);
-            }
-        } else {
-            const PieceCode c = board[t];
-            if (IsPieceOf(c, them)) {
-                if (promoting) AddPromotions(buffer, count, us, f, t, c, MOVE_CAPTURE | MOVE_PROMOTION);
-                else Add(buffer, count, f, t, c, 0, MOVE_CAPTURE);
-            }
+            continue;
+        }
+        const PieceCode c = board[t];
+        if (IsPieceOf(c, them)) {
+            if (promoting) AddPromotions(out, us, f, t, c, MOVE_CAPTURE | MOVE_PROMOTION);
+            else Add(out, f, t, c, 0, MOVE_CAPTURE);
         }
     }
+}
+
+inline void PawnMoves(Square from, Colour us, Colour them, Out& out) {
+    const int pin = pinDirection[from];
+    const bool promoting = OnPromotionRank(us, from);
+    if (PushAllowed(pin)) {
+        const Square t1 = pawnPush[us][from].single;
+        if (board[t1] == EMPTY) {
+            if (promoting) AddPromotions(out, us, from, t1, 0, MOVE_PROMOTION);
+            else Add(out, from, t1, 0, 0, 0);
+            const Square t2 = pawnPush[us][from].dbl;
+            if (t2 != 0 && board[t2] == EMPTY) Add(out, from, t2, 0, 0, MOVE_DOUBLE_PUSH);
+        }
+    }
+    PawnCaptureSteps(from, us, them, pin, promoting, out);
+}
+
+inline void PawnCaptures(Square from, Colour us, Colour them, Out& out) {
+    const int pin = pinDirection[from];
+    const bool promoting = OnPromotionRank(us, from);
+    if (promoting && PushAllowed(pin)) {
+        const Square t1 = pawnPush[us][from].single;
+        if (board[t1] == EMPTY) AddPromotions(out, us, from, t1, 0, MOVE_PROMOTION);
+    }
+    PawnCaptureSteps(from, us, them, pin, promoting, out);
 }
 
 // A king step onto t along step is legal (check lines of sliders excluded:
@@ -145,9 +175,9 @@ inline bool ForEachKingMove(Square k, Colour us, Visit visit) {
         if (t == 0) continue;
         const PieceCode c = board[t];
         if (c == EMPTY) {
-            if (KingStepLegal(t, orthogonalDirections[d], them, true) && visit(t, c, 0)) return true;
+            if (KingStepLegal(t, orthogonalDirections[d], them, true) && visit(k, t, c, 0)) return true;
         } else if ((c & 1) == them) {
-            if (KingStepLegal(t, orthogonalDirections[d], them, false) && visit(t, c, MOVE_CAPTURE)) return true;
+            if (KingStepLegal(t, orthogonalDirections[d], them, false) && visit(k, t, c, MOVE_CAPTURE)) return true;
         }
     }
     for (int d = 0; d < 4; ++d) {
@@ -155,19 +185,21 @@ inline bool ForEachKingMove(Square k, Colour us, Visit visit) {
         if (t == 0) continue;
         const PieceCode c = board[t];
         if (c == EMPTY) {
-            if (KingStepLegal(t, diagonalDirections[d], them, true) && visit(t, c, 0)) return true;
+            if (KingStepLegal(t, diagonalDirections[d], them, true) && visit(k, t, c, 0)) return true;
         } else if ((c & 1) == them) {
-            if (KingStepLegal(t, diagonalDirections[d], them, false) && visit(t, c, MOVE_CAPTURE)) return true;
+            if (KingStepLegal(t, diagonalDirections[d], them, false) && visit(k, t, c, MOVE_CAPTURE)) return true;
         }
     }
     if (checkCount != 0) return false;
+    // The rights alone vouch for king and rook on their home squares.
     const uint8_t rights = castlingRights[ply];
     const bool white = us == WHITE;
+    const Square home = white ? E1 : E8;
     if (rights & (white ? CASTLE_WK : CASTLE_BK)) {
         const Square f = white ? F1 : F8;
         const Square g = white ? G1 : G8;
         if (board[f] == EMPTY && board[g] == EMPTY && !IsAttacked(f, them) && !IsAttacked(g, them)) {
-            if (visit(g, EMPTY, MOVE_CASTLE_KING)) return true;
+            if (visit(home, g, EMPTY, MOVE_CASTLE_KING)) return true;
         }
     }
     if (rights & (white ? CASTLE_WQ : CASTLE_BQ)) {
@@ -176,73 +208,178 @@ inline bool ForEachKingMove(Square k, Colour us, Visit visit) {
         const Square b = white ? B1 : B8;
         if (board[d] == EMPTY && board[c] == EMPTY && board[b] == EMPTY && !IsAttacked(d, them) &&
             !IsAttacked(c, them)) {
-            if (visit(c, EMPTY, MOVE_CASTLE_QUEEN)) return true;
+            if (visit(home, c, EMPTY, MOVE_CASTLE_QUEEN)) return true;
         }
     }
     return false;
 }
 
-void Evasions(Colour us, Move* buffer, int& count) {
+inline void KingMoves(Square k, Colour us, Out& out) {
+    ForEachKingMove(k, us, [&out](Square from, Square to, PieceCode captured, uint8_t flags) {
+        Add(out, from, to, captured, 0, flags);
+        return false;
+    });
+}
+
+void PawnCheckerCaptures(const CheckerInfo& checker, Colour us, Out& out) {
+    const Colour them = Opponent(us);
+    const Square s = checker.square;
+    const PieceCode victim = board[s];
+    const PieceCode ourPawn = static_cast<PieceCode>(us | PAWN);
+    for (int k = 0; k < 2; ++k) {
+        const int step = pawnCaptureDirections[them][k];
+        const Square p = pawnCaptureTargets[them][s][k];
+        if (p != 0 && board[p] == ourPawn && PinAllows(pinDirection[p], step)) {
+            if (OnPromotionRank(us, p)) AddPromotions(out, us, p, s, victim, MOVE_CAPTURE | MOVE_PROMOTION);
+            else Add(out, p, s, victim, 0, MOVE_CAPTURE);
+        }
+    }
+    // The checker is the pawn that has just moved two steps.
+    const Square ep = enPassantSquare[ply];
+    if (ep != NO_EN_PASSANT && ep == (us == WHITE ? s + 16 : s - 16)) {
+        for (int side = 1; side >= -1; side -= 2) {
+            const Square p = static_cast<Square>(s + side);
+            if (board[p] == ourPawn && PinAllows(pinDirection[p], ep - p)) {
+                Add(out, p, ep, victim, 0, MOVE_CAPTURE | MOVE_EN_PASSANT);
+            }
+        }
+    }
+}
+
+void CheckerCaptures(const CheckerInfo& checker, Colour us, Out& out) {
+    PawnCheckerCaptures(checker, us, out);
+    const Square s = checker.square;
+    const PieceCode victim = board[s];
+    const PieceCode ourKnight = static_cast<PieceCode>(us | KNIGHT);
+    for (const Square *t = knightTargets[s], *end = t + 8; t != end && *t != 0; ++t) {
+        if (board[*t] == ourKnight && pinDirection[*t] == 0) Add(out, *t, s, victim, 0, MOVE_CAPTURE);
+    }
+    for (int d = 0; d < 4; ++d) {
+        const Square x = FirstOccupied(diagonalRays[s][d]);
+        if (x != 0 && IsSliderOf(board[x], us, BISHOP | QUEEN) && PinAllows(pinDirection[x], diagonalDirections[d])) {
+            Add(out, x, s, victim, 0, MOVE_CAPTURE);
+        }
+    }
+    for (int d = 0; d < 4; ++d) {
+        const Square x = FirstOccupied(orthogonalRays[s][d]);
+        if (x != 0 && IsSliderOf(board[x], us, ROOK | QUEEN) && PinAllows(pinDirection[x], orthogonalDirections[d])) {
+            Add(out, x, s, victim, 0, MOVE_CAPTURE);
+        }
+    }
+}
+
+// Walks the squares between the king and a distant sliding checker; visit
+// returns true to stop.
+template <typename Visit>
+inline bool ForEachBlockSquare(const CheckerInfo& checker, Visit visit) {
+    const int step = checker.direction;
+    if (step == 0) return false;
+    const int k = kingSquare[sideToMove];
+    for (int b = k + step; b != checker.square && IsRealSquare(b); b += step) {
+        if (visit(static_cast<Square>(b))) return true;
+    }
+    return false;
+}
+
+void Blocks(const CheckerInfo& checker, Colour us, Out& out) {
+    const Colour them = Opponent(us);
+    const PieceCode ourPawn = static_cast<PieceCode>(us | PAWN);
+    const PieceCode ourKnight = static_cast<PieceCode>(us | KNIGHT);
+    ForEachBlockSquare(checker, [&](Square b) {
+        // The pawn that pushes onto b: one step behind, or two from its
+        // first rank over an empty square.
+        const Square p1 = pawnPush[them][b].single;
+        Square p = p1;
+        uint8_t flags = 0;
+        if (board[p1] == EMPTY && RankOf(p1) == (us == WHITE ? 3 : 6)) {
+            p = pawnPush[them][p1].single;
+            flags = MOVE_DOUBLE_PUSH;
+        }
+        if (board[p] == ourPawn && PushAllowed(pinDirection[p])) {
+            if (OnPromotionRank(us, p)) AddPromotions(out, us, p, b, 0, MOVE_PROMOTION);
+            else Add(out, p, b, 0, 0, flags);
+        }
+        for (const Square *t = knightTargets[b], *end = t + 8; t != end && *t != 0; ++t) {
+            if (board[*t] == ourKnight && pinDirection[*t] == 0) Add(out, *t, b, 0, 0, 0);
+        }
+        for (int d = 0; d < 4; ++d) {
+            const Square x = FirstOccupied(diagonalRays[b][d]);
+            if (x != 0 && IsSliderOf(board[x], us, BISHOP | QUEEN) && PinAllows(pinDirection[x], diagonalDirections[d])) {
+                Add(out, x, b, 0, 0, 0);
+            }
+        }
+        for (int d = 0; d < 4; ++d) {
+            const Square x = FirstOccupied(orthogonalRays[b][d]);
+            if (x != 0 && IsSliderOf(board[x], us, ROOK | QUEEN) && PinAllows(pinDirection[x], orthogonalDirections[d])) {
+                Add(out, x, b, 0, 0, 0);
+            }
+        }
+        return false;
+    });
+}
+
+void Evasions(Colour us, Out& out) {
     const Square k = kingSquare[us];
     if (checkCount == 1) {
         const CheckerInfo& checker = checkers[0];
-        GenerateCheckerCaptures(checker, buffer, count);
-        if (checker.direction != 0 && k + checker.direction != checker.square) {
-            GenerateBlocks(checker, buffer, count);
-        }
+        CheckerCaptures(checker, us, out);
+        if (checker.direction != 0 && k + checker.direction != checker.square) Blocks(checker, us, out);
     }
-    GenerateKingMoves(k, buffer, count);
+    KingMoves(k, us, out);
 }
 
-void AllMoves(Colour us, Move* buffer, int& count) {
+void AllMoves(Colour us, Out& result) {
+    // A local copy whose address never escapes stays in registers.
+    Out out = result;
     const Colour them = Opponent(us);
     const int n = pieceCount[us];
     for (int i = 0; i < n; ++i) {
         const Square from = pieceList[us][i].square;
         const PieceCode piece = pieceList[us][i].piece;
         if (piece & PAWN) {
-            GeneratePawnMoves(from, buffer, count);
+            PawnMoves(from, us, them, out);
         } else if (piece & KNIGHT) {
-            KnightMoves<false>(from, them, buffer, count);
+            KnightMoves<false>(from, them, out);
         } else if (piece & KING) {
-            GenerateKingMoves(from, buffer, count);
+            Out kingOut = out;
+            KingMoves(from, us, kingOut);
+            out = kingOut;
         } else {
             const int pin = pinDirection[from];
-            if (piece & (BISHOP | QUEEN)) SliderRays<false>(from, diagonalRays[from], diagonalDirections, pin, them, buffer, count);
-            if (piece & (ROOK | QUEEN)) SliderRays<false>(from, orthogonalRays[from], orthogonalDirections, pin, them, buffer, count);
+            if (piece & (BISHOP | QUEEN)) SliderRays<false>(from, diagonalRays[from], diagonalDirections, pin, them, out);
+            if (piece & (ROOK | QUEEN)) SliderRays<false>(from, orthogonalRays[from], orthogonalDirections, pin, them, out);
         }
     }
+    result = out;
 }
 
-void CaptureMoves(Colour us, Move* buffer, int& count) {
+void CaptureMoves(Colour us, Out& result) {
+    Out out = result;
     const Colour them = Opponent(us);
     const int n = pieceCount[us];
     for (int i = 0; i < n; ++i) {
         const Square from = pieceList[us][i].square;
         const PieceCode piece = pieceList[us][i].piece;
         if (piece & PAWN) {
-            GeneratePawnCaptures(from, buffer, count);
+            PawnCaptures(from, us, them, out);
         } else if (piece & KNIGHT) {
-            KnightMoves<true>(from, them, buffer, count);
+            KnightMoves<true>(from, them, out);
         } else if (piece & KING) {
             for (int d = 0; d < 4; ++d) {
                 const Square t = orthogonalRays[from][d][0];
-                if (t != 0 && IsPieceOf(board[t], them) && !IsAttacked(t, them)) {
-                    Add(buffer, count, from, t, board[t], 0, MOVE_CAPTURE);
-                }
+                if (t != 0 && IsPieceOf(board[t], them) && !IsAttacked(t, them)) Add(out, from, t, board[t], 0, MOVE_CAPTURE);
             }
             for (int d = 0; d < 4; ++d) {
                 const Square t = diagonalRays[from][d][0];
-                if (t != 0 && IsPieceOf(board[t], them) && !IsAttacked(t, them)) {
-                    Add(buffer, count, from, t, board[t], 0, MOVE_CAPTURE);
-                }
+                if (t != 0 && IsPieceOf(board[t], them) && !IsAttacked(t, them)) Add(out, from, t, board[t], 0, MOVE_CAPTURE);
             }
         } else {
             const int pin = pinDirection[from];
-            if (piece & (BISHOP | QUEEN)) SliderRays<true>(from, diagonalRays[from], diagonalDirections, pin, them, buffer, count);
-            if (piece & (ROOK | QUEEN)) SliderRays<true>(from, orthogonalRays[from], orthogonalDirections, pin, them, buffer, count);
+            if (piece & (BISHOP | QUEEN)) SliderRays<true>(from, diagonalRays[from], diagonalDirections, pin, them, out);
+            if (piece & (ROOK | QUEEN)) SliderRays<true>(from, orthogonalRays[from], orthogonalDirections, pin, them, out);
         }
     }
+    result = out;
 }
 
 // Hands the filled block to the caller, or gives it back when empty.
@@ -265,11 +402,11 @@ void GenerateMoves(Move*& list, int& count) {
         std::printf("Error (times in check): %d\n", checkCount);
         return;
     }
-    const Colour us = sideToMove;
     Move* block = TakeMoveBlock();
-    int found = 0;
-    if (checkCount == 0) AllMoves(us, block, found);
-    else Evasions(us, block, found);
+    Out out(block, 0);
+    if (checkCount == 0) AllMoves(sideToMove, out);
+    else Evasions(sideToMove, out);
+    const int found = out.CountIn(block);
     HandOut(block, found, list, count);
     ++generateCalls;
     movesGenerated += static_cast<uint32_t>(found);
@@ -282,167 +419,66 @@ void GenerateCaptures(Move*& list, int& count) {
         ++generateCalls;
         return;
     }
-    const Colour us = sideToMove;
     Move* block = TakeMoveBlock();
-    int found = 0;
-    if (checkCount == 0) CaptureMoves(us, block, found);
-    else Evasions(us, block, found);
+    Out out(block, 0);
+    if (checkCount == 0) CaptureMoves(sideToMove, out);
+    else Evasions(sideToMove, out);
+    const int found = out.CountIn(block);
     HandOut(block, found, list, count);
     ++generateCalls;
     movesGenerated += static_cast<uint32_t>(found);
 }
 
+int GenerateLegalIntoBuffer(Move* buffer) {
+    AnalyseChecks();
+    if (checkCount > 2) return 0;
+    Out out(buffer, 0);
+    if (checkCount == 0) AllMoves(sideToMove, out);
+    else Evasions(sideToMove, out);
+    return out.CountIn(buffer);
+}
+
+// Building blocks for callers with their own buffer: each appends at
+// buffer[count] and advances count, never beyond MAX_LIST_MOVES.
+
 void GeneratePawnMoves(Square from, Move* buffer, int& count) {
-    const Colour us = sideToMove;
-    const Colour them = Opponent(us);
-    const int pin = pinDirection[from];
-    const bool promoting = OnPromotionRank(us, from);
-    if (PushAllowed(pin)) {
-        const Square t1 = pawnPush[us][from].single;
-        if (board[t1] == EMPTY) {
-            if (promoting) {
-                AddPromotions(buffer, count, us, from, t1, 0, MOVE_PROMOTION);
-            } else {
-                Add(buffer, count, from, t1, 0, 0, 0);
-            }
-            const Square t2 = pawnPush[us][from].dbl;
-            if (t2 != 0 && board[t2] == EMPTY) Add(buffer, count, from, t2, 0, 0, MOVE_DOUBLE_PUSH);
-        }
-    }
-    PawnCaptureSteps(from, us, them, pin, promoting, buffer, count);
+    Out out(buffer, count);
+    PawnMoves(from, sideToMove, Opponent(sideToMove), out);
+    count = out.CountIn(buffer);
 }
 
 void GeneratePawnCaptures(Square from, Move* buffer, int& count) {
-    const Colour us = sideToMove;
-    const Colour them = Opponent(us);
-    const int pin = pinDirection[from];
-    const bool promoting = OnPromotionRank(us, from);
-    if (promoting && PushAllowed(pin)) {
-        const Square t1 = pawnPush[us][from].single;
-        if (board[t1] == EMPTY) AddPromotions(buffer, count, us, from, t1, 0, MOVE_PROMOTION);
-    }
-    PawnCaptureSteps(from, us, them, pin, promoting, buffer, count);
+    Out out(buffer, count);
+    PawnCaptures(from, sideToMove, Opponent(sideToMove), out);
+    count = out.CountIn(buffer);
 }
 
 void GenerateKingMoves(Square king, Move* buffer, int& count) {
-    ForEachKingMove(king, sideToMove, [&](Square to, PieceCode captured, uint8_t flags) {
-        Add(buffer, count, flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN) ? (sideToMove == WHITE ? E1 : E8) : king,
-            to, captured, 0, flags);
-        return false;
-    });
-}
-
-int KingHasLegalMove(Square king) {
-    return ForEachKingMove(king, sideToMove, [](Square, PieceCode, uint8_t) { return true; }) ? 1 : 0;
-}
-
-void GeneratePawnCheckerCaptures(const CheckerInfo& checker, Move* buffer, int& count) {
-    const Colour us = sideToMove;
-    const Colour them = Opponent(us);
-    const Square s = checker.square;
-    const PieceCode victim = board[s];
-    const PieceCode ourPawn = static_cast<PieceCode>(us | PAWN);
-    for (int k = 0; k < 2; ++k) {
-        const int step = pawnCaptureDirections[them][k];
-        const Square p = pawnCaptureTargets[them][s][k];
-        if (p != 0 && board[p] == ourPawn && PinAllows(pinDirection[p], step)) {
-            if (OnPromotionRank(us, p)) AddPromotions(buffer, count, us, p, s, victim, MOVE_CAPTURE | MOVE_PROMOTION);
-            else Add(buffer, count, p, s, victim, 0, MOVE_CAPTURE);
-        }
-    }
-    const Square ep = enPassantSquare[ply];
-    if (ep != NO_EN_PASSANT && ep == (us == WHITE ? s + 16 : s - 16)) {
-        for (int side = 1; side >= -1; side -= 2) {
-            const Square p = static_cast<Square>(s + side);
-            if (board[p] == ourPawn && PinAllows(pinDirection[p], ep - p)) {
-                Add(buffer, count, p, ep, victim, 0, MOVE_CAPTURE | MOVE_EN_PASSANT);
-            }
-        }
-    }
+    Out out(buffer, count);
+    KingMoves(king, sideToMove, out);
+    count = out.CountIn(buffer);
 }
 
 void GenerateCheckerCaptures(const CheckerInfo& checker, Move* buffer, int& count) {
-    GeneratePawnCheckerCaptures(checker, buffer, count);
-    const Colour us = sideToMove;
-    const Square s = checker.square;
-    const PieceCode victim = board[s];
-    const PieceCode ourKnight = static_cast<PieceCode>(us | KNIGHT);
-    for (const Square *t = knightTargets[s], *end = t + 8; t != end && *t != 0; ++t) {
-        if (board[*t] == ourKnight && pinDirection[*t] == 0) Add(buffer, count, *t, s, victim, 0, MOVE_CAPTURE);
-    }
-    for (int d = 0; d < 4; ++d) {
-        const Square x = FirstOccupied(diagonalRays[s][d]);
-        if (x == 0) continue;
-        const PieceCode c = board[x];
-        if ((c & 1) == us && (c & (BISHOP | QUEEN)) && PinAllows(pinDirection[x], diagonalDirections[d])) {
-            Add(buffer, count, x, s, victim, 0, MOVE_CAPTURE);
-        }
-    }
-    for (int d = 0; d < 4; ++d) {
-        const Square x = FirstOccupied(orthogonalRays[s][d]);
-        if (x == 0) continue;
-        const PieceCode c = board[x];
-        if ((c & 1) == us && (c & (ROOK | QUEEN)) && PinAllows(pinDirection[x], orthogonalDirections[d])) {
-            Add(buffer, count, x, s, victim, 0, MOVE_CAPTURE);
-        }
-    }
+    Out out(buffer, count);
+    CheckerCaptures(checker, sideToMove, out);
+    count = out.CountIn(buffer);
 }
 
-namespace {
-
-// Walks the squares between the king and a distant sliding checker; visit
-// returns true to stop.
-template <typename Visit>
-inline bool ForEachBlockSquare(const CheckerInfo& checker, Visit visit) {
-    const int step = checker.direction;
-    if (step == 0) return false;
-    const int k = kingSquare[sideToMove];
-    for (int b = k + step; b != checker.square && IsRealSquare(b); b += step) {
-        if (visit(static_cast<Square>(b))) return true;
-    }
-    return false;
+void GeneratePawnCheckerCaptures(const CheckerInfo& checker, Move* buffer, int& count) {
+    Out out(buffer, count);
+    PawnCheckerCaptures(checker, sideToMove, out);
+    count = out.CountIn(buffer);
 }
-
-}  // namespace
 
 void GenerateBlocks(const CheckerInfo& checker, Move* buffer, int& count) {
-    const Colour us = sideToMove;
-    const Colour them = Opponent(us);
-    const PieceCode ourPawn = static_cast<PieceCode>(us | PAWN);
-    const PieceCode ourKnight = static_cast<PieceCode>(us | KNIGHT);
-    ForEachBlockSquare(checker, [&](Square b) {
-        const Square p1 = pawnPush[them][b].single;
-        Square p = p1;
-        uint8_t flags = 0;
-        if (board[p1] == EMPTY && RankOf(p1) == (us == WHITE ? 3 : 6)) {
-            p = pawnPush[them][p1].single;
-            flags = MOVE_DOUBLE_PUSH;
-        }
-        if (board[p] == ourPawn && PushAllowed(pinDirection[p])) {
-            if (OnPromotionRank(us, p)) AddPromotions(buffer, count, us, p, b, 0, MOVE_PROMOTION);
-            else Add(buffer, count, p, b, 0, 0, flags);
-        }
-        for (const Square *t = knightTargets[b], *end = t + 8; t != end && *t != 0; ++t) {
-            if (board[*t] == ourKnight && pinDirection[*t] == 0) Add(buffer, count, *t, b, 0, 0, 0);
-        }
-        for (int d = 0; d < 4; ++d) {
-            const Square x = FirstOccupied(diagonalRays[b][d]);
-            if (x == 0) continue;
-            const PieceCode c = board[x];
-            if ((c & 1) == us && (c & (BISHOP | QUEEN)) && PinAllows(pinDirection[x], diagonalDirections[d])) {
-                Add(buffer, count, x, b, 0, 0, 0);
-            }
-        }
-        for (int d = 0; d < 4; ++d) {
-            const Square x = FirstOccupied(orthogonalRays[b][d]);
-            if (x == 0) continue;
-            const PieceCode c = board[x];
-            if ((c & 1) == us && (c & (ROOK | QUEEN)) && PinAllows(pinDirection[x], orthogonalDirections[d])) {
-                Add(buffer, count, x, b, 0, 0, 0);
-            }
-        }
-        return false;
-    });
+    Out out(buffer, count);
+    Blocks(checker, sideToMove, out);
+    count = out.CountIn(buffer);
+}
+
+int KingHasLegalMove(Square king) {
+    return ForEachKingMove(king, sideToMove, [](Square, Square, PieceCode, uint8_t) { return true; }) ? 1 : 0;
 }
 
 int CheckCanBeBlocked(const CheckerInfo& checker) {
@@ -453,8 +489,7 @@ int CheckCanBeBlocked(const CheckerInfo& checker) {
     const bool found = ForEachBlockSquare(checker, [&](Square b) {
         const Square p1 = pawnPush[them][b].single;
         if (board[p1] == ourPawn && PushAllowed(pinDirection[p1])) return true;
-        const int doubleRank = us == WHITE ? 4 : 5;
-        if (RankOf(b) == doubleRank) {
+        if (RankOf(b) == (us == WHITE ? 4 : 5)) {
             const Square p2 = static_cast<Square>(us == WHITE ? b - 32 : b + 32);
             if (board[p2] == ourPawn && board[p1] == EMPTY && PushAllowed(pinDirection[p2])) return true;
         }
@@ -463,26 +498,17 @@ int CheckCanBeBlocked(const CheckerInfo& checker) {
         }
         for (int d = 0; d < 4; ++d) {
             const Square x = FirstOccupied(diagonalRays[b][d]);
-            if (x == 0) continue;
-            const PieceCode c = board[x];
-            if ((c & 1) == us && (c & (BISHOP | QUEEN)) && PinAllows(pinDirection[x], diagonalDirections[d])) return true;
+            if (x != 0 && IsSliderOf(board[x], us, BISHOP | QUEEN) && PinAllows(pinDirection[x], diagonalDirections[d])) {
+                return true;
+            }
         }
         for (int d = 0; d < 4; ++d) {
             const Square x = FirstOccupied(orthogonalRays[b][d]);
-            if (x == 0) continue;
-            const PieceCode c = board[x];
-            if ((c & 1) == us && (c & (ROOK | QUEEN)) && PinAllows(pinDirection[x], orthogonalDirections[d])) return true;
+            if (x != 0 && IsSliderOf(board[x], us, ROOK | QUEEN) && PinAllows(pinDirection[x], orthogonalDirections[d])) {
+                return true;
+            }
         }
         return false;
     });
     return found ? 1 : 0;
-}
-
-int GenerateLegalIntoBuffer(Move* buffer) {
-    AnalyseChecks();
-    if (checkCount > 2) return 0;
-    int count = 0;
-    if (checkCount == 0) AllMoves(sideToMove, buffer, count);
-    else Evasions(sideToMove, buffer, count);
-    return count;
 }
