@@ -199,8 +199,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    InitTablesForTests(1);
-
     bool divide = false;
     const char* suite = nullptr;
     long long maxDepth = 99;
@@ -217,6 +215,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    InitTablesForTests(1);
     int status = 0;
     if (suite != nullptr) {
         if (!positional.empty()) return Usage();
