@@ -215,20 +215,24 @@ int main(int argc, char** argv) {
         }
     }
 
-    InitTablesForTests(1);
-    int status = 0;
+    long long depth = 0;
+    std::string fen;
     if (suite != nullptr) {
         if (!positional.empty()) return Usage();
-        status = RunSuite(suite, static_cast<int>(maxDepth));
     } else {
-        long long depth = 0;
         if (positional.empty() || !ParseInt(positional[0], depth) || depth < 0 || depth > 64) return Usage();
-        std::string fen;
         for (size_t i = 1; i < positional.size(); ++i) {
             if (!fen.empty()) fen += ' ';
             fen += positional[i];
         }
         if (fen.empty()) fen = START_FEN;
+    }
+
+    InitTablesForTests(1);
+    int status = 0;
+    if (suite != nullptr) {
+        status = RunSuite(suite, static_cast<int>(maxDepth));
+    } else {
         if (!SetupFromFen(fen.c_str())) {
             std::fprintf(stderr, "bad position: %s\n", fen.c_str());
             return 2;
