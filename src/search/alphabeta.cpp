@@ -164,7 +164,9 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
     // (kept by value: the element may be replaced below).
     Move refutation{};
     if (*pathSlot != nullptr) {
-        if (ref) {
+        // An element still without its move (left by a stopped search) is
+        // never played.
+        if (ref && (*pathSlot)->move.from != 0) {
             PvNode* element = *pathSlot;
             UnmarkQuiescence(element);
             refutation = element->move;

@@ -45,7 +45,7 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     // The capture that headed this node's previous line goes first.
     Move refutation{};
     if (*pathSlot != nullptr) {
-        if (ref) {
+        if (ref && (*pathSlot)->move.from != 0) {
             PvNode* element = *pathSlot;
             refutation = element->move;
             MakeMove(refutation);

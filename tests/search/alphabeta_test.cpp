@@ -2,6 +2,7 @@
 // table use, the capture search and the guards at the end of the history.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -343,6 +344,50 @@ TEST_F(AlphaBetaTest, GuardsAtTheEndOfTheHistory) {
         EXPECT_EQ(ttWrites > 0, c.interior) << "ply " << c.ply;
         FreePath(slot);
     }
+}
+
+
+TEST_F(AlphaBetaTest, BigAllCreditsTheEntrysSubtree) {
+    Setup("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    ResetTable();
+    keepMethod = KEEP_BIGALL;
+    startPly = ply;
+    MakeMove(FindMove("e2", "e3"));
+    TtStore(TT_EXACT, 4, 25, FindMove("e8", "d7"), 1000);
+    nodeCount = virtualNodeCount = leafCount = 0;
+    stopSearch = 0;
+    PvNode* slot = nullptr;
+    EXPECT_EQ(AlphaBeta(3, -INF_SCORE, INF_SCORE, &slot), 25);
+    EXPECT_EQ(virtualNodeCount, 1000u);
+    EXPECT_EQ(nodeCount, 1001u) << "the credit plus the cut-off node itself";
+    EXPECT_EQ(leafCount, 1u);
+    FreePath(slot);
+    UnmakeMove();
+}
+
+TEST_F(AlphaBetaTest, TraceLinesOfATracedNode) {
+    Setup("4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1");
+    ResetTable();
+    traceDepth = 1;   // the node one ply below the root
+    std::string out;
+    int value;
+    {
+        StdoutCapture capture;
+        std::string line;
+        value = SearchLine(FindMove("e1", "e2"), 2, line);
+        out = capture.Take();
+    }
+    traceDepth = 0;
+    std::vector<std::string> lines;
+    std::istringstream text(out);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << out;
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"re(  1\. +e1-e2 *)re"))) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"re(\d+ \(-16000, 16000\), \([0-9a-f]+, [0-9a-f]+\))re")))
+        << lines[1];
+    const std::string stored = "(val:" + std::to_string(-value) + ", depth:1, flag:1)";
+    EXPECT_EQ(lines[2].rfind("To table: ", 0), 0u) << lines[2];
+    EXPECT_NE(lines[2].find(stored), std::string::npos) << lines[2];
 }
 
 }  // namespace

@@ -293,4 +293,23 @@ TEST_F(Root, StatisticsLines) {
         EXPECT_TRUE(std::regex_match(lines[i], expected[i])) << lines[i];
 }
 
+
+TEST_F(Root, NodeLimitStopsCleanly) {
+    // Stops land anywhere in the tree: every list and path is released
+    // (checked on tear-down) and the result stays a real move and score.
+    for (uint32_t limit : {30u, 300u, 3000u, 30000u}) {
+        Setup("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+        ResetTable();
+        nodeLimit = limit;
+        const Result r = Run(12);
+        nodeLimit = 0xFFFFFFFFu;
+        EXPECT_TRUE(IsLegal(r.move)) << limit;
+        EXPECT_LT(r.score, 2000) << limit;
+        EXPECT_GT(r.score, -2000) << limit;
+        // only the capture searches under way run on past the limit
+        EXPECT_GE(nodeCount, limit) << limit;
+        EXPECT_LT(nodeCount, limit + 200) << limit;
+    }
+}
+
 }  // namespace
