@@ -190,11 +190,14 @@ bool Draw(const char*) {
         std::printf("\noffer draw\n");
         if (icsMode) std::printf("tellics say offer draw\n");
     } else {
-        std::printf("\ndraw offer declined!\n");
+        // The interface takes any line that holds both "offer" and "draw"
+        // (a relayed tellics line included) for an offer, which would agree
+        // the draw: the decline names only the draw.
+        std::printf("\n[VelMoro] draw declined!\n");
         std::printf("VelMoro is still optimistic about it's chances\n");
         std::printf("to win!\n");
         if (icsMode) {
-            std::printf("tellics say draw offer declined!\n");
+            std::printf("tellics say draw declined!\n");
             std::printf("tellics say still optimistic about my chances\n");
         }
     }

@@ -182,7 +182,7 @@ TEST_F(Loop, A2A3BeforeAnyGameOnlyMarksTheSetUp) {
 
 TEST_F(Loop, DrawAnswerFollowsScoreAndOffer) {
     const char* declined =
-        "\ndraw offer declined!\nVelMoro is still optimistic about it's chances\nto win!\n";
+        "\n[VelMoro] draw declined!\nVelMoro is still optimistic about it's chances\nto win!\n";
     struct Case {
         int16_t score;
         int32_t acceptable;
@@ -196,7 +196,7 @@ TEST_F(Loop, DrawAnswerFollowsScoreAndOffer) {
         {-300, 0, 1, "\noffer draw\ntellics say offer draw\n"},
         {0, 0, 1,
          std::string(declined) +
-             "tellics say draw offer declined!\ntellics say still optimistic about my chances\n"},
+             "tellics say draw declined!\ntellics say still optimistic about my chances\n"},
     };
     for (const Case& c : cases) {
         ResetAll();
