@@ -43,6 +43,7 @@ constexpr const char* settingNames[] = {
     "Use_Deep",
     "Use_Old",
     "show_hash_stats",
+    "coordinate_moves",
 };
 
 // Decimal value of a word: optional sign, digits up to the first other
@@ -191,6 +192,8 @@ void ApplySetting(const char* key, const char* valueText) {
     } else if (!std::strcmp(key, "show_hash_stats")) {
         showHashStats = v;
         if (v != 0) std::printf("\n[velmoro] show hash stats       = yes\n");
+    } else if (!std::strcmp(key, "coordinate_moves")) {
+        SwitchOn(coordinate_moves, v, "\n[velmoro] using coordinate moves selected\n");
     }
 }
 
@@ -259,4 +262,5 @@ void ResetSettingsForTests() {
     Use_Deep = 0;
     Use_Old = 0;
     showHashStats = 0;
+    coordinate_moves = 0;
 }

@@ -29,6 +29,9 @@ inline int32_t Use_BigAll = 0;
 inline int32_t Use_Deep = 0;
 inline int32_t Use_Old = 0;
 inline int32_t showHashStats = 0;
+// Announce moves in plain coordinates (e2e4, e1g1, e7e8q); also set by
+// the command-line option -coord.
+inline int32_t coordinate_moves = 0;
 
 void ReadSettings(const char* fileName);
 void ApplySetting(const char* key, const char* valueText);

@@ -44,9 +44,16 @@ void InstallInterruptHandler() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-void ReadHashOptions(int argc, char** argv) {
+// Reads the hash-size options and the switch -coord. The switch is no
+// hash option: it leaves the memory command alone and skips nothing.
+void ReadCommandLine(int argc, char** argv) {
     int i = 1;
     while (i < argc) {
+        if (std::strcmp(argv[i], "-coord") == 0) {
+            coordinate_moves = 1;
+            ++i;
+            continue;
+        }
         bool recognised = false;
         for (const HashOption& option : hashOptions) {
             if (std::strcmp(argv[i], option.text) == 0) {
@@ -68,7 +75,7 @@ int EngineMain(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     InstallInterruptHandler();
-    ReadHashOptions(argc, argv);
+    ReadCommandLine(argc, argv);
 
     PrintBanner();
     std::printf("\n--------\n");

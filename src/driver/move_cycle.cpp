@@ -94,10 +94,28 @@ bool PositionIsPlayable(bool report) {
 
 void FormatAnnouncedMove(const Move& move, char* buffer) {
     FormatMoveText(move, buffer);
-    if (move.flags & MOVE_PROMOTION) {
-        const PieceCode kind = move.promotion;
-        buffer[6] = (kind & QUEEN) ? 'q' : (kind & ROOK) ? 'r' : (kind & BISHOP) ? 'b' : 'n';
+    const char promotionLetter = !(move.flags & MOVE_PROMOTION) ? 0
+                                 : (move.promotion & QUEEN)     ? 'q'
+                                 : (move.promotion & ROOK)      ? 'r'
+                                 : (move.promotion & BISHOP)    ? 'b'
+                                                                : 'n';
+    if (coordinate_moves) {
+        FormatCoordinateMove(move, promotionLetter, buffer);
+        return;
     }
+    if (promotionLetter != 0) buffer[6] = promotionLetter;
+}
+
+void FormatCoordinateMove(const Move& move, char promotionLetter, char* buffer) {
+    // Castling is the king's own move: its record holds the king's squares.
+    const Square from = move.from;
+    const Square to = move.to;
+    buffer[0] = static_cast<char>('a' + FileOf(from) - 1);
+    buffer[1] = static_cast<char>('0' + RankOf(from));
+    buffer[2] = static_cast<char>('a' + FileOf(to) - 1);
+    buffer[3] = static_cast<char>('0' + RankOf(to));
+    buffer[4] = promotionLetter;
+    buffer[5] = 0;
 }
 
 bool ResignNow() {

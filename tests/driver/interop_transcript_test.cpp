@@ -1,0 +1,145 @@
+// The engine under the command sequences that real interfaces send: the
+// coordinate switch, and exchanges recorded from XBoard's debug log.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+std::vector<std::string> MoveLines(const std::string& output) {
+    std::vector<std::string> moves;
+    for (const std::string& line : SplitLines(output))
+        if (line.rfind("move ", 0) == 0) moves.push_back(line);
+    return moves;
+}
+
+long TableEntries(const std::string& output) {
+    std::smatch match;
+    const std::regex line(R"(Initializing transposition table \((\d+) entries)");
+    return std::regex_search(output, match, line) ? std::stol(match[1]) : -1;
+}
+
+// Lines that XBoard treats as a complaint about the engine or its input.
+std::vector<std::string> Complaints(const std::string& output) {
+    std::vector<std::string> found;
+    for (const std::string& line : SplitLines(output))
+        if (line.rfind("Error", 0) == 0 || line.find("llegal move") != std::string::npos) found.push_back(line);
+    return found;
+}
+
+const std::regex kCoordinateMove(R"(move [a-h][1-8][a-h][1-8][qrbn]?)");
+
+}  // namespace
+
+TEST(CoordinateSwitch, CommandLineAndSettingsKeyGiveCoordinateMoves) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        std::string ini;
+        bool coordinates;
+    };
+    const Case cases[] = {
+        {"default", {}, "", false},
+        {"command line", {"-coord"}, "", true},
+        {"settings key", {}, "*coordinate_moves 1\n", true},
+        {"settings key 0", {}, "*coordinate_moves 0\n", false},
+        // The argument after a hash-size option is skipped unexamined.
+        {"after a hash option", {"-hash-3", "-coord"}, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const EngineRun run = RunEngine("xboard\nics host\nnew\nsd 3\ne2e4\nd2d4\n", c.args, c.ini);
+        EXPECT_EQ(run.status, 0);
+        const std::vector<std::string> moves = MoveLines(run.output);
+        ASSERT_EQ(moves.size(), 2u) << run.output;
+        const std::vector<std::string> lines = SplitLines(run.output);
+        for (const std::string& move : moves) {
+            EXPECT_EQ(std::regex_match(move, kCoordinateMove), c.coordinates) << move;
+            // The server hears the same text as the interface.
+            bool kibitzed = false;
+            for (size_t i = 0; i + 1 < lines.size(); ++i)
+                if (lines[i] == move && lines[i + 1] == "tellics whisper kibitz " + move.substr(5)) kibitzed = true;
+            EXPECT_TRUE(kibitzed) << move;
+        }
+        EXPECT_EQ(run.output.find("[velmoro] using coordinate moves selected") != std::string::npos,
+                  c.ini == "*coordinate_moves 1\n");
+        // Thinking lines keep the engine's notation.
+        EXPECT_TRUE(std::regex_search(run.output, std::regex(R"(\n +1 +-?\d+ +\d+ +\d+ +[ NBRQK]?[a-h][1-8][-x][a-h][1-8])")))
+            << run.output;
+        EXPECT_TRUE(Complaints(run.output).empty()) << run.output;
+    }
+}
+
+TEST(CoordinateSwitch, IsNoHashOption) {
+    // Neither does it skip the next argument nor stop the memory command.
+    EXPECT_EQ(TableEntries(RunEngine("xboard\nnew\n", {"-coord", "-hash-3"}).output), 65536);
+    EXPECT_EQ(TableEntries(RunEngine("xboard\nmemory 4\nnew\n", {"-coord"}).output), 65536);
+    EXPECT_EQ(TableEntries(RunEngine("xboard\nmemory 4\nnew\n", {"-coord", "-hash-164"}).output), 8388608);
+}
+
+// XBoard 4.9 playing a position with black to move and all castling rights
+// (r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R b KQkq), the
+// engine white: the set-up idiom, then the opponent castles queen side.
+const std::string kXboardSetUp =
+    "xboard\nprotover 2\n"
+    "accepted colors\naccepted myname\naccepted time\naccepted pause\naccepted sigint\n"
+    "accepted sigterm\naccepted reuse\naccepted draw\nrejected random\naccepted variants\n"
+    "accepted setboard\naccepted ping\naccepted ics\naccepted memory\naccepted name\n"
+    "accepted analyze\naccepted variants\naccepted setboard\naccepted done\n"
+    "memory 68\nnew\nrandom\nics -\nlevel 0 0:10 0.1\npost\nhard\neasy\nping 2\n"
+    "force\na2a3\nedit\n#\n"
+    "Bc4\nPe4\nNc3\nPd3\nBe3\nNf3\nPa2\nPb2\nPc2\nQd2\nPf2\nPg2\nPh2\nRa1\nKe1\nRh1\n"
+    "c\n"
+    "Ra8\nKe8\nRh8\nPa7\nPb7\nPc7\nQd7\nPf7\nPg7\nPh7\nNc6\nPd6\nBe6\nNf6\nBc5\nPe5\n"
+    ".\n"
+    "computer\nname Fairy-Max 5.0b\n"
+    "time 1000\notim 979\ne8c8\n";
+
+TEST(XboardTranscript, SetUpWithBlackToMoveThenCastling) {
+    const EngineRun run = RunEngine(kXboardSetUp + "white\ngo\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(Complaints(run.output).empty()) << run.output;
+    const std::vector<std::string> moves = MoveLines(run.output);
+    ASSERT_EQ(moves.size(), 1u) << run.output;
+    EXPECT_NE(run.output.find("pong 2"), std::string::npos);
+}
+
+TEST(XboardTranscript, CastlingRightsAndSideToMoveSurviveTheSetUp) {
+    // Continued in force mode: white castles king side, and black's rook
+    // goes from d8, where only the queen-side castling can have put it, to
+    // the king's empty home square. The take-back lines show the record.
+    const EngineRun run = RunEngine(kXboardSetUp + "e1g1\nd8e8\nremove\nundo\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(Complaints(run.output).empty()) << run.output;
+    std::vector<std::string> undone;
+    for (const std::string& line : SplitLines(run.output))
+        if (line.rfind("Undoing move", 0) == 0) undone.push_back(line);
+    const std::vector<std::string> expected = {
+        "Undoing move 2... d8-e8 ", "Undoing move 2. e1-g1 ", "Undoing move 1... 0-0-0 "};
+    EXPECT_EQ(undone, expected) << run.output;
+}
+
+TEST(XboardTranscript, DeclinedDrawOfferIsNoOffer) {
+    // XBoard relays the opponent's offer as "draw" before its move; any
+    // reply line with both "offer" and "draw" would agree the draw.
+    const std::string input =
+        "xboard\nprotover 2\naccepted colors\naccepted myname\naccepted time\naccepted pause\n"
+        "accepted sigint\naccepted sigterm\naccepted reuse\naccepted draw\nrejected random\n"
+        "accepted variants\naccepted setboard\naccepted ping\naccepted ics\naccepted memory\n"
+        "accepted name\naccepted analyze\naccepted variants\naccepted setboard\naccepted done\n"
+        "memory 68\nnew\nrandom\nics -\nlevel 0 0:05 0.1\npost\nhard\neasy\nping 2\nforce\n"
+        "computer\nname Fairy-Max 5.0b\nblack\ntime 500\notim 500\nwhite\ngo\n"
+        "time 503\notim 488\nc7c6\n"
+        "draw\ntime 505\notim 492\nh7h6\n";
+    const EngineRun run = RunEngine(input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(Complaints(run.output).empty()) << run.output;
+    EXPECT_EQ(MoveLines(run.output).size(), 3u) << run.output;
+    for (const std::string& line : SplitLines(run.output))
+        EXPECT_FALSE(line.find("offer") != std::string::npos && line.find("draw") != std::string::npos) << line;
+    EXPECT_NE(run.output.find("\n[VelMoro] draw declined!\n"), std::string::npos) << run.output;
+}
