@@ -1,6 +1,9 @@
 # Thin wrapper over CMake.
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_CHECK_SECONDS ?= 60
+FUZZ_SECONDS ?= 900
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
@@ -23,17 +26,22 @@ test: check check-sanitize check-fuzz check-interop
 check: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (any finding fails the test that meets it), perft depths one ply lower.
 check-sanitize:
-	@echo "sanitizer suite: not set up yet"
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORO_SANITIZE=ON
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Each fuzz target for about a minute (CI); `make fuzz` runs them longer.
 check-fuzz:
-	@echo "fuzzing: not set up yet"
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_CHECK_SECONDS)
 
 check-interop:
 	@echo "interface matches: not set up yet"
 
 fuzz:
-	@echo "fuzzing: not set up yet"
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -127,9 +127,13 @@ bool AnalyzeInputPending() {
             ClearLine();
             continue;
         }
-        if (fd < 0) return false;
-        pollfd request{fd, POLLIN, 0};
-        if (poll(&request, 1, 0) <= 0) return false;
+        // A stream without a descriptor lives in memory: all its bytes are
+        // there and reading never waits, so it is read on like a pipe
+        // whose writer has sent everything.
+        if (fd >= 0) {
+            pollfd request{fd, POLLIN, 0};
+            if (poll(&request, 1, 0) <= 0) return false;
+        }
         int c = std::getc(stream);
         if (c == EOF) {
             if (std::ferror(stream) && errno == EINTR) {

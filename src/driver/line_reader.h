@@ -15,5 +15,7 @@ bool IsBlankLine(const char* line);
 
 // Analysis watch: true when a line other than "." is waiting on the input
 // stream. Waiting "." lines are read and dropped; the first other line is
-// kept and returned by the next ReadLine. Never blocks.
+// kept and returned by the next ReadLine. Never blocks: a stream without a
+// file descriptor (a memory stream) is read like a pipe whose writer has
+// sent all its input.
 bool AnalyzeInputPending();

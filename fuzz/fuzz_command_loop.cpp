@@ -1,0 +1,41 @@
+// The command loop fed arbitrary protocol input, as the engine's standard
+// input would be. A run ends at the end of the input, at "quit", or at a
+// resignation or draw claim; afterwards every counted allocation must have
+// been given back.
+#include <cstdint>
+#include <cstdlib>
+
+#include "board/position.h"
+#include "driver/command_loop.h"
+#include "driver/engine.h"
+#include "harness.h"
+#include "search/paths.h"
+
+namespace {
+
+const harness::Limits limits{};
+
+void RunLoop(void* stream) {
+    engineSide = BLACK;
+    CommandLoop(static_cast<FILE*>(stream));
+    PrintAllocationCounters();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    harness::Initialise(std::getenv("VELMORO_FUZZ_VERBOSE") == nullptr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    harness::ResetEngine(limits);
+    FILE* stream = harness::OpenInput(data, size, limits);
+    if (stream == nullptr) return 0;
+    harness::RunGuarded(RunLoop, stream);
+    std::fclose(stream);
+    // The loop only ends between commands: no list or path may be held.
+    if (allocatedMoveLists != 0 || allocatedPathMoves != 0) std::abort();
+    harness::ResetEngine(limits);
+    return 0;
+}

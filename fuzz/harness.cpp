@@ -1,0 +1,241 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/geometry.h"
+#include "board/move_list.h"
+#include "board/position.h"
+#include "config/settings.h"
+#include "driver/engine.h"
+#include "driver/game_state.h"
+#include "driver/time_control.h"
+#include "eval/census.h"
+#include "eval/values.h"
+#include "hash/keys.h"
+#include "hash/transposition.h"
+#include "search/paths.h"
+#include "search/search_state.h"
+
+namespace harness {
+namespace {
+
+// Thrown by the terminate hook through the engine's frames. The engine
+// holds no resource in its frames other than pool blocks and path
+// elements, which ResetEngine takes back wholesale.
+struct EngineExit {
+    int status;
+};
+
+[[noreturn]] void UnwindToHarness(int status) { throw EngineExit{status}; }
+
+struct Input {
+    const uint8_t* data;
+    size_t size;
+    size_t position;
+    Limits limits;
+};
+
+void ApplyLimits(const Limits& limits) {
+    if (depthCap > limits.depthCap) depthCap = limits.depthCap;
+    if (timeBudget > limits.timeBudgetMs) timeBudget = limits.timeBudgetMs;
+}
+
+ssize_t ReadInput(void* cookie, char* buffer, size_t size) {
+    Input* input = static_cast<Input*>(cookie);
+    ApplyLimits(input->limits);
+    const size_t left = input->size - input->position;
+    const size_t n = size < left ? size : left;
+    std::memcpy(buffer, input->data + input->position, n);
+    input->position += n;
+    return static_cast<ssize_t>(n);
+}
+
+int CloseInput(void* cookie) {
+    delete static_cast<Input*>(cookie);
+    return 0;
+}
+
+// Tables the initialisation builds; a fresh process has them all zero, and
+// so must every run, so that nothing read before the first "new" is
+// masked by an earlier run.
+void ClearBuiltTables() {
+    std::memset(knightTargets, 0, sizeof knightTargets);
+    std::memset(diagonalRays, 0, sizeof diagonalRays);
+    std::memset(orthogonalRays, 0, sizeof orthogonalRays);
+    std::memset(pawnPush, 0, sizeof pawnPush);
+    std::memset(pawnCaptureTargets, 0, sizeof pawnCaptureTargets);
+    std::memset(pieceLetter, 0, sizeof pieceLetter);
+    std::memset(squareIndex64, 0, sizeof squareIndex64);
+    std::memset(indexSquare64, 0, sizeof indexSquare64);
+    std::memset(promotionIndex, 0, sizeof promotionIndex);
+    std::memset(promotionKind, 0, sizeof promotionKind);
+    std::memset(flagsCode, 0, sizeof flagsCode);
+    std::memset(codeFlags, 0, sizeof codeFlags);
+
+    std::memset(pawnHashTable, 0, sizeof pawnHashTable);
+    std::memset(knightHashTable, 0, sizeof knightHashTable);
+    std::memset(bishopHashTable, 0, sizeof bishopHashTable);
+    std::memset(rookHashTable, 0, sizeof rookHashTable);
+    std::memset(queenHashTable, 0, sizeof queenHashTable);
+    std::memset(kingHashTable, 0, sizeof kingHashTable);
+    std::memset(enPassantHashTable, 0, sizeof enPassantHashTable);
+    std::memset(castlingHashTable, 0, sizeof castlingHashTable);
+    movedHash = 0;
+
+    std::memset(pieceValue, 0, sizeof pieceValue);
+    std::memset(workPawnTable, 0, sizeof workPawnTable);
+    std::memset(workPawnTableLong, 0, sizeof workPawnTableLong);
+    std::memset(workPawnTableEnd, 0, sizeof workPawnTableEnd);
+    std::memset(workKnightTable, 0, sizeof workKnightTable);
+    std::memset(workBishopTable, 0, sizeof workBishopTable);
+    std::memset(workRookTable, 0, sizeof workRookTable);
+    std::memset(workQueenTable, 0, sizeof workQueenTable);
+    std::memset(workKingTable, 0, sizeof workKingTable);
+    std::memset(evalTable, 0, sizeof evalTable);
+}
+
+// The table's own settings and statistics (the table itself is freed).
+void ResetTableState() {
+    transpo = ref = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 1;
+    nrTtBits = 0;
+    keepMethod = KEEP_NEW;
+    ageLimit = 720;
+    traceDepth = 0;
+    nodeLimit = 0xFFFFFFFFu;
+    ttReads = ttHits = ttWrites = ttCollisions = illegalTtMoves = 0;
+}
+
+std::string workDirectory;
+
+std::string SettingsPath() { return workDirectory + "/velmoro.ini"; }
+
+void RemoveWorkDirectory() {
+    if (workDirectory.empty()) return;
+    unlink(SettingsPath().c_str());
+    rmdir(workDirectory.c_str());
+}
+
+}  // namespace
+
+void Initialise(bool quiet) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    setenv("VELMORO_SEED", "20240601", 1);
+    char pattern[] = "/tmp/velmoro-harness-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) {
+        workDirectory = pattern;
+        std::atexit(RemoveWorkDirectory);
+    }
+    if (quiet) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0) {
+            std::fflush(stdout);
+            dup2(devNull, STDOUT_FILENO);
+            close(devNull);
+        }
+    }
+}
+
+const char* WorkDirectory() { return workDirectory.c_str(); }
+
+bool WriteSettingsFile(const uint8_t* data, size_t size) {
+    FILE* file = std::fopen(SettingsPath().c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+void ResetEngine(const Limits& limits) {
+    std::fflush(stdout);
+    // After an unwind the root paths may still point into the path pool;
+    // they are dropped, never walked, and the pools are freed whole.
+    for (PvNode*& path : rootPaths) path = nullptr;
+    ResetSearchStateForTests();
+    ReleasePathPool();
+    ReleaseMovePool();
+    ReleaseTranspositionTable();
+    ResetTableState();
+
+    ResetSettingsForTests();
+    ResetEvalStateForTests();
+    ResetPositionStateForTests();
+    ResetDriverStateForTests();
+    ResetAllocationCounters();
+    ClearBuiltTables();
+
+    depthCap = limits.depthCap;
+    requestedTtBits = limits.tableBits;
+}
+
+FILE* OpenInput(const uint8_t* data, size_t size, const Limits& limits) {
+    Input* input = new Input{data, size, 0, limits};
+    cookie_io_functions_t functions{};
+    functions.read = ReadInput;
+    functions.close = CloseInput;
+    FILE* stream = fopencookie(input, "r", functions);
+    if (stream == nullptr) {
+        delete input;
+        return nullptr;
+    }
+    // Unbuffered, so that every byte the engine takes passes ReadInput.
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+    return stream;
+}
+
+bool PositionConsistent() {
+    int onBoard[2] = {0, 0};
+    for (int s = 0; s < SQUARE_LIMIT; ++s) {
+        const PieceCode piece = board[s];
+        if (!IsRealSquare(s)) continue;
+        if (piece == EMPTY) continue;
+        if (piece & BORDER) return false;
+        ++onBoard[piece & 1];
+    }
+    for (int c = 0; c < 2; ++c) {
+        if (pieceCount[c] > 16 || pieceCount[c] != onBoard[c]) return false;
+        bool king = false;
+        for (int i = 0; i < pieceCount[c]; ++i) {
+            const PieceListEntry& entry = pieceList[c][i];
+            if (!IsRealSquare(entry.square) || board[entry.square] != entry.piece) return false;
+            if ((entry.piece & 1) != c || pieceIndex[entry.square] != i) return false;
+            if (entry.piece & KING) king = king || kingSquare[c] == entry.square;
+        }
+        const bool hasKing = [&] {
+            for (int i = 0; i < pieceCount[c]; ++i)
+                if (pieceList[c][i].piece & KING) return true;
+            return false;
+        }();
+        if (hasKing && !king) return false;
+    }
+    return true;
+}
+
+int RunGuarded(void (*body)(void*), void* context) {
+    const TerminateHook previous = terminateHook;
+    terminateHook = UnwindToHarness;
+    // The engine looks for its settings in the working directory: the run
+    // takes place in the private one, and the caller's is restored after.
+    const int callerDirectory = open(".", O_RDONLY | O_DIRECTORY);
+    if (!workDirectory.empty() && chdir(workDirectory.c_str()) != 0) std::abort();
+    int status = -1;
+    try {
+        body(context);
+    } catch (const EngineExit& exit) {
+        status = exit.status;
+    }
+    if (callerDirectory >= 0) {
+        if (fchdir(callerDirectory) != 0) std::abort();
+        close(callerDirectory);
+    }
+    terminateHook = previous;
+    std::fflush(stdout);
+    return status;
+}
+
+}  // namespace harness

@@ -1,0 +1,53 @@
+// Runs the engine's entry points on in-memory input inside one process, for
+// the fuzz targets and the in-process hardening tests. Every end of the
+// process the engine asks for (quit, a failed allocation, the table-size
+// check) unwinds back to the harness instead; the harness then puts every
+// pool, counter and table back to the state of a freshly started process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace harness {
+
+// Bounds a run of the searches: the iteration depth and the time allowance
+// are lowered to these whenever the engine reads input. The engine's own
+// code paths are left as they are.
+struct Limits {
+    int32_t depthCap = 3;
+    int32_t timeBudgetMs = 20;
+    int32_t tableBits = 16;   // table size requested before the first "new"
+};
+
+// One-time set-up of a harness process: a fixed key seed, a private empty
+// working directory for the runs (removed at exit), and, when quiet, the engine's output
+// sent to /dev/null (the fuzzer's reports go to stderr).
+void Initialise(bool quiet);
+
+// The private working directory, where the engine looks for its settings.
+const char* WorkDirectory();
+
+// Writes the bytes as the settings file of the working directory.
+bool WriteSettingsFile(const uint8_t* data, size_t size);
+
+// Everything back to the start-of-process state: all module state of the
+// engine, the move-block and path pools released, the table freed, the
+// counters at 0, and the given limits applied.
+void ResetEngine(const Limits& limits);
+
+// An unbuffered read-only stream over the bytes that applies the limits at
+// every read. It has no file descriptor, like any memory stream. The bytes
+// must outlive the stream; close it with fclose.
+FILE* OpenInput(const uint8_t* data, size_t size, const Limits& limits);
+
+// Runs body(context) in the working directory, with a terminate hook that
+// unwinds back here. Returns the status the engine ended with, or -1 when
+// body returned by itself.
+int RunGuarded(void (*body)(void*), void* context);
+
+// Whether the board, the piece lists, their index and the king squares
+// agree with each other (as make and unmake must keep them).
+bool PositionConsistent();
+
+}  // namespace harness
