@@ -15,6 +15,7 @@
 #include "driver/move_parse.h"
 #include "driver/protocol_support.h"
 #include "driver/time_control.h"
+#include "hash/keys.h"
 #include "search/root.h"
 
 namespace {
@@ -150,13 +151,27 @@ bool Edit(const char*) {
     return true;
 }
 
+// "white" and "black" also name the side on move. The interface sends
+// "black" before "edit" to set up a position with black to move when it
+// cannot use the a2a3 idiom, and "white ... black go" (or the reverse)
+// around a start from a set-up; so before any move of the record the side
+// to move follows the command. Later in a game it is left alone: the
+// interface then names the side that is on move anyway.
+void SideToMoveBeforeAnyMove(Colour colour) {
+    if (ply != 0 || sideToMove == colour) return;
+    sideToMove = colour;
+    hashKey[0] ^= movedHash;
+}
+
 bool White(const char*) {
     engineSide = (use_bookthinker || positionEdited) ? WHITE : BLACK;
+    SideToMoveBeforeAnyMove(WHITE);
     return true;
 }
 
 bool Black(const char*) {
     engineSide = (use_bookthinker || positionEdited) ? BLACK : WHITE;
+    SideToMoveBeforeAnyMove(BLACK);
     return true;
 }
 

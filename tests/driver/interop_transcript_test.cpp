@@ -123,6 +123,52 @@ TEST(XboardTranscript, CastlingRightsAndSideToMoveSurviveTheSetUp) {
     EXPECT_EQ(undone, expected) << run.output;
 }
 
+// XBoard 4.9 setting up k7/7P/8/8/8/8/p7/7K b: without a white pawn on a2
+// it names the side on move with "black" before "edit".
+const std::string kXboardBlackBeforeEdit =
+    "xboard\nprotover 2\n"
+    "accepted colors\naccepted myname\naccepted time\naccepted pause\naccepted sigint\n"
+    "accepted sigterm\naccepted reuse\naccepted draw\nrejected random\naccepted variants\n"
+    "accepted setboard\naccepted ping\naccepted ics\naccepted memory\naccepted name\n"
+    "accepted analyze\naccepted variants\naccepted setboard\naccepted done\n"
+    "memory 68\nnew\nics -\nlevel 0 0:05 0.1\npost\nhard\neasy\nping 7\n"
+    "force\nblack\nedit\n#\nPh7\nKh1\nc\nKa8\nPa2\n.\n"
+    "computer\nname Fairy-Max 5.0b\n";
+
+TEST(XboardTranscript, BlackBeforeEditSetsBlackOnMove) {
+    struct Case {
+        const char* label;
+        std::string rest;
+        std::regex reply;
+    };
+    const Case cases[] = {
+        // The engine plays black: "white ... black go" leaves black on move.
+        {"engine black", "white\ntime 500\notim 500\nblack\ngo\n", std::regex(R"(move  (a2-a1.|a8-[ab][78] ))")},
+        // The engine plays white: the opponent's promotion comes first.
+        {"engine white", "time 500\notim 497\na2a1q\nwhite\ngo\n", std::regex(R"(move  h1-[gh]2 )")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const EngineRun run = RunEngine(kXboardBlackBeforeEdit + c.rest);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(Complaints(run.output).empty()) << run.output;
+        const std::vector<std::string> moves = MoveLines(run.output);
+        ASSERT_EQ(moves.size(), 1u) << run.output;
+        EXPECT_TRUE(std::regex_match(moves[0], c.reply)) << moves[0];
+    }
+}
+
+TEST(XboardTranscript, SideCommandsInAGameLeaveTheSideOnMove) {
+    // After a move the commands choose the engine's colour only: black is
+    // still on move, so e7e5 is black's move and the engine answers for white.
+    const EngineRun run = RunEngine("xboard\nnew\nforce\ne2e4\nwhite\ntime 500\notim 500\nblack\ne7e5\nwhite\ngo\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(Complaints(run.output).empty()) << run.output;
+    const std::vector<std::string> moves = MoveLines(run.output);
+    ASSERT_EQ(moves.size(), 1u) << run.output;
+    EXPECT_TRUE(std::regex_match(moves[0], std::regex(R"(move  ?[a-h][12][-x][a-h][1-8] ?|move +0-0 +)"))) << moves[0];
+}
+
 TEST(XboardTranscript, DeclinedDrawOfferIsNoOffer) {
     // XBoard relays the opponent's offer as "draw" before its move; any
     // reply line with both "offer" and "draw" would agree the draw.

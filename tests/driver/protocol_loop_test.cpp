@@ -78,16 +78,18 @@ TEST_F(Loop, SideCommands) {
         int32_t bookthinker;
         const char* input;
         Colour side;
+        Colour onMove;   // before any move the command also names the side on move
     };
     const Case cases[] = {
-        {"white plays black", 0, 0, "white\n", BLACK},
-        {"black plays white", 0, 0, "black\n", WHITE},
-        {"white after edit", 1, 0, "white\n", WHITE},
-        {"black after edit", 1, 0, "black\n", BLACK},
-        {"white with bookthinker", 0, 1, "white\n", WHITE},
-        {"black with bookthinker", 0, 1, "black\n", BLACK},
-        {"force", 0, 0, "black\nforce\n", BLACK},
-        {"result", 0, 0, "black\nresult 1-0 {White mates}\n", BLACK},
+        {"white plays black", 0, 0, "white\n", BLACK, WHITE},
+        {"black plays white", 0, 0, "black\n", WHITE, BLACK},
+        {"white after edit", 1, 0, "white\n", WHITE, WHITE},
+        {"black after edit", 1, 0, "black\n", BLACK, BLACK},
+        {"white with bookthinker", 0, 1, "white\n", WHITE, WHITE},
+        {"black with bookthinker", 0, 1, "black\n", BLACK, BLACK},
+        {"force", 0, 0, "black\nforce\n", BLACK, BLACK},
+        {"result", 0, 0, "black\nresult 1-0 {White mates}\n", BLACK, BLACK},
+        {"kludge", 0, 0, "white\nblack\nwhite\n", BLACK, WHITE},
     };
     for (const Case& c : cases) {
         ResetAll();
@@ -95,7 +97,7 @@ TEST_F(Loop, SideCommands) {
         use_bookthinker = c.bookthinker;
         Run(c.input);
         EXPECT_EQ(engineSide, c.side) << c.name;
-        EXPECT_EQ(sideToMove, WHITE) << c.name << ": the side to move is not changed";
+        EXPECT_EQ(sideToMove, c.onMove) << c.name;
         EXPECT_EQ(forceMode, 1) << c.name;
     }
 }
