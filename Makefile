@@ -37,8 +37,11 @@ check-sanitize:
 check-fuzz:
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_CHECK_SECONDS)
 
-check-interop:
-	@echo "interface matches: not set up yet"
+# Short matches against Fairy-Max under XBoard on a virtual display (installs
+# xboard, xvfb and fairymax when missing). A failing run keeps its PGN and
+# XBoard debug log under $(BUILD)/interop.
+check-interop: build
+	tests/interop/run_matches.sh $(BUILD)/velmoro $(BUILD)/interop
 
 fuzz:
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
