@@ -1,19 +1,14 @@
 #include "board/attacks.h"
 
+#include "board/bits.h"
 #include "board/geometry.h"
 #include "board/piece_tables.h"
 #include "board/position.h"
 
 using namespace board_detail;
+using namespace board_bits;
 
 namespace {
-
-// First occupied square of a zero-terminated ray, or 0 at the edge.
-inline Square FirstOccupied(const Square* ray) {
-    Square s;
-    while ((s = *ray) != 0 && board[s] == EMPTY) ++ray;
-    return s;
-}
 
 inline void RecordChecker(int& count, Square square, int16_t direction) {
     // Only two records exist; further checkers are counted, not stored.
@@ -26,6 +21,32 @@ inline void RecordChecker(int& count, Square square, int16_t direction) {
 
 }  // namespace
 
+namespace {
+
+// Squares given a pin direction by the last analysis; every other entry of
+// pinDirection is 0, so clearing these resets the whole table.
+Square pinnedSquares[8];
+int pinnedCount = 0;
+
+inline void RecordPin(Square square, int16_t direction) {
+    pinDirection[square] = direction;
+    if (pinnedCount < 8) pinnedSquares[pinnedCount++] = square;
+}
+
+// Check or pin along one line from the king, given its first two pieces.
+inline void AnalyseLine(int& count, Square first, Square second, int16_t direction, Colour them, PieceCode kinds) {
+    if (first == 0) return;
+    const PieceCode c = board[first];
+    if ((c & 1) == them) {
+        if (c & kinds) RecordChecker(count, first, direction);
+    } else if (second != 0) {
+        const PieceCode e = board[second];
+        if ((e & 1) == them && (e & kinds)) RecordPin(first, direction);
+    }
+}
+
+}  // namespace
+
 void AnalyseChecks() {
     const Colour us = sideToMove;
     const Colour them = Opponent(us);
@@ -33,87 +54,71 @@ void AnalyseChecks() {
 
     checkers[0].direction = 0;
     checkers[1].direction = 0;
-    const int n = pieceCount[us];
-    for (int i = 0; i < n; ++i) pinDirection[pieceList[us][i].square] = 0;
+    for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
+    pinnedCount = 0;
     int count = 0;
 
-    for (int d = 0; d < 4; ++d) {
-        Square s = FirstOccupied(diagonalRays[k][d]);
-        if (s != 0) {
-            const PieceCode c = board[s];
-            if ((c & 1) == them) {
-                if (c & (BISHOP | QUEEN)) RecordChecker(count, s, diagonalDirections[d]);
-            } else {
-                const Square t = FirstOccupied(diagonalRays[s][d]);
-                if (t != 0) {
-                    const PieceCode e = board[t];
-                    if ((e & 1) == them && (e & (BISHOP | QUEEN))) pinDirection[s] = diagonalDirections[d];
-                }
+    // Only a line that holds a slider of them able to move along it can
+    // carry a check or a pin. Lines in the order diagonal d, orthogonal d
+    // for d = 0..3, the order in which checkers are recorded.
+    const int kb = BitIndex(k);
+    const uint64_t diagonal = DiagonalSliders(them);
+    const uint64_t orthogonal = OrthogonalSliders(them);
+    if ((bitTables.diagonals[kb] & diagonal) | (bitTables.orthogonals[kb] & orthogonal)) {
+        for (int d = 0; d < 4; ++d) {
+            Square first;
+            Square second;
+            if (bitTables.ray[kb][d] & diagonal) {
+                FirstTwoOnLine(k, d, first, second);
+                AnalyseLine(count, first, second, diagonalDirections[d], them, BISHOP | QUEEN);
             }
-        }
-        s = FirstOccupied(orthogonalRays[k][d]);
-        if (s != 0) {
-            const PieceCode c = board[s];
-            if ((c & 1) == them) {
-                if (c & (ROOK | QUEEN)) RecordChecker(count, s, orthogonalDirections[d]);
-            } else {
-                const Square t = FirstOccupied(orthogonalRays[s][d]);
-                if (t != 0) {
-                    const PieceCode e = board[t];
-                    if ((e & 1) == them && (e & (ROOK | QUEEN))) pinDirection[s] = orthogonalDirections[d];
-                }
+            if (bitTables.ray[kb][4 + d] & orthogonal) {
+                FirstTwoOnLine(k, 4 + d, first, second);
+                AnalyseLine(count, first, second, orthogonalDirections[d], them, ROOK | QUEEN);
             }
         }
     }
 
-    const PieceCode enemyKnight = static_cast<PieceCode>(KNIGHT | them);
-    for (const Square *t = knightTargets[k], *end = t + 8; t != end && *t != 0; ++t) {
-        if (board[*t] == enemyKnight) RecordChecker(count, *t, 0);
+    if (bitTables.knight[kb] & pieceBits[them][1]) {
+        const PieceCode enemyKnight = static_cast<PieceCode>(KNIGHT | them);
+        for (const Square *t = knightTargets[k], *end = t + 8; t != end && *t != 0; ++t) {
+            if (board[*t] == enemyKnight) RecordChecker(count, *t, 0);
+        }
     }
 
-    const PieceCode enemyPawn = static_cast<PieceCode>(PAWN | them);
-    for (int i = 0; i < 2; ++i) {
-        const Square t = pawnCaptureTargets[us][k][i];
-        if (t != 0 && board[t] == enemyPawn) RecordChecker(count, t, 0);
+    if (bitTables.pawnFrom[them][kb] & pieceBits[them][0]) {
+        const PieceCode enemyPawn = static_cast<PieceCode>(PAWN | them);
+        for (int i = 0; i < 2; ++i) {
+            const Square t = pawnCaptureTargets[us][k][i];
+            if (t != 0 && board[t] == enemyPawn) RecordChecker(count, t, 0);
+        }
     }
 
     checkCount = static_cast<uint8_t>(count);
 }
 
+// Leapers and pawns by their attack sets; a slider attacks when it is the
+// first piece on one of the square's lines.
 int IsAttacked(Square square, Colour colour) {
     if (square >= SQUARE_LIMIT) return 0;
+    const int sb = BitIndex(square);
+    if (sb >= 64) return 0;
     const Colour a = colour == 1 ? 1 : 0;
-    for (int d = 0; d < 4; ++d) {
-        Square s = FirstOccupied(diagonalRays[square][d]);
-        if (s != 0) {
-            const PieceCode c = board[s];
-            if ((c & 1) == a && (c & (BISHOP | QUEEN))) return 1;
-        }
-        s = FirstOccupied(orthogonalRays[square][d]);
-        if (s != 0) {
-            const PieceCode c = board[s];
-            if ((c & 1) == a && (c & (ROOK | QUEEN))) return 1;
+    const uint64_t* own = pieceBits[a];
+    if ((bitTables.knight[sb] & own[1]) | (bitTables.king[sb] & own[5]) | (bitTables.pawnFrom[a][sb] & own[0])) return 1;
+    const uint64_t diagonal = own[2] | own[4];
+    if (bitTables.diagonals[sb] & diagonal) {
+        for (int l = 0; l < 4; ++l) {
+            const Square s = FirstOnLine(square, l);
+            if (s != 0 && (SquareMask(s) & diagonal)) return 1;
         }
     }
-
-    const PieceCode knight = static_cast<PieceCode>(KNIGHT | a);
-    for (const Square *t = knightTargets[square], *end = t + 8; t != end && *t != 0; ++t) {
-        if (board[*t] == knight) return 1;
-    }
-
-    const PieceCode king = static_cast<PieceCode>(KING | a);
-    for (int d = 0; d < 4; ++d) {
-        const Square ds = diagonalRays[square][d][0];
-        if (ds != 0 && board[ds] == king) return 1;
-        const Square os = orthogonalRays[square][d][0];
-        if (os != 0 && board[os] == king) return 1;
-    }
-
-    const PieceCode pawn = static_cast<PieceCode>(PAWN | a);
-    const Colour other = Opponent(a);
-    for (int i = 0; i < 2; ++i) {
-        const Square t = pawnCaptureTargets[other][square][i];
-        if (t != 0 && board[t] == pawn) return 1;
+    const uint64_t orthogonal = own[3] | own[4];
+    if (bitTables.orthogonals[sb] & orthogonal) {
+        for (int l = 4; l < 8; ++l) {
+            const Square s = FirstOnLine(square, l);
+            if (s != 0 && (SquareMask(s) & orthogonal)) return 1;
+        }
     }
     return 0;
 }

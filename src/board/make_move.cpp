@@ -1,5 +1,6 @@
 #include "board/make_move.h"
 
+#include "board/bits.h"
 #include "board/geometry.h"
 #include "board/piece_tables.h"
 #include "board/position.h"
@@ -39,6 +40,9 @@ inline void AppendToList(Colour colour, Square square, PieceCode piece) {
 
 // Moves the castling rook on board, index and list.
 inline void ShiftRook(Colour colour, Square from, Square to) {
+    const uint64_t squares = board_bits::SquareMask(from) | board_bits::SquareMask(to);
+    board_bits::TogglePieceBit(board[from], squares);
+    occupiedSquares ^= squares;
     board[to] = board[from];
     board[from] = EMPTY;
     const int index = pieceIndex[from];
@@ -114,6 +118,8 @@ void MakeMove(const Move& move) {
     if (move.flags & MOVE_EN_PASSANT) {
         const Square s = pawnPush[them][to].single;
         material[them] -= ValueOf(board[s]);
+        board_bits::TogglePieceBit(board[s], board_bits::SquareMask(s));
+        occupiedSquares &= ~board_bits::SquareMask(s);
         board[s] = EMPTY;
         RemoveFromList(them, s);
         pieceIndex[s] = 0;
@@ -121,6 +127,7 @@ void MakeMove(const Move& move) {
         pieceSquareSum[them] = static_cast<int16_t>(pieceSquareSum[them] - evalTable[0][them][s]);
     } else if (move.flags & MOVE_CAPTURE) {
         const PieceCode victim = board[to];
+        board_bits::TogglePieceBit(victim, board_bits::SquareMask(to));
         material[them] -= ValueOf(victim);
         RemoveFromList(them, to);
         pieceSquareSum[them] = static_cast<int16_t>(pieceSquareSum[them] - (EvalOf(victim)[to] + exchangeBonus));
@@ -151,6 +158,9 @@ void MakeMove(const Move& move) {
 
     board[to] = landing;
     board[from] = EMPTY;
+    board_bits::TogglePieceBit(mover, board_bits::SquareMask(from));
+    board_bits::TogglePieceBit(landing, board_bits::SquareMask(to));
+    occupiedSquares = (occupiedSquares & ~board_bits::SquareMask(from)) | board_bits::SquareMask(to);
     const int index = pieceIndex[from];
     pieceIndex[to] = static_cast<uint8_t>(index);
     pieceList[us][index].square = to;
@@ -184,8 +194,11 @@ void UnmakeMove() {
     pieceList[us][index].square = m.from;
     pieceIndex[m.from] = static_cast<uint8_t>(index);
     pieceIndex[m.to] = 0;
-    board[m.from] = board[m.to];
+    const PieceCode landing = board[m.to];
+    board[m.from] = landing;
     board[m.to] = EMPTY;
+    board_bits::TogglePieceBit(landing, board_bits::SquareMask(m.to));
+    occupiedSquares = (occupiedSquares & ~board_bits::SquareMask(m.to)) | board_bits::SquareMask(m.from);
     if (board[m.from] & KING) kingSquare[us] = m.from;
 
     if (m.flags & MOVE_PROMOTION) {
@@ -212,14 +225,19 @@ void UnmakeMove() {
         material[them] += ValueOf(m.captured);
         AppendToList(them, s, m.captured);
         board[s] = m.captured;
+        board_bits::TogglePieceBit(m.captured, board_bits::SquareMask(s));
+        occupiedSquares |= board_bits::SquareMask(s);
         pieceSquareSum[them] = static_cast<int16_t>(pieceSquareSum[them] + evalTable[0][them][s]);
     } else if (m.flags & MOVE_CAPTURE) {
         board[m.to] = m.captured;
+        board_bits::TogglePieceBit(m.captured, board_bits::SquareMask(m.to));
+        occupiedSquares |= board_bits::SquareMask(m.to);
         material[them] += ValueOf(m.captured);
         AppendToList(them, m.to, m.captured);
         pieceSquareSum[them] = static_cast<int16_t>(pieceSquareSum[them] + exchangeBonus + EvalOf(m.captured)[m.to]);
     }
 
+    board_bits::TogglePieceBit(board[m.from], board_bits::SquareMask(m.from));
     const int16_t* restoredTable = EvalOf(board[m.from]);
     pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] - (restoredTable[m.to] - restoredTable[m.from]));
 }

@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "board/attacks.h"
+#include "board/bits.h"
 #include "board/geometry.h"
 #include "board/move_list.h"
 #include "board/piece_tables.h"
 #include "search/paths.h"
 
 using namespace board_detail;
+using namespace board_bits;
 
 namespace {
 
@@ -46,11 +48,30 @@ inline bool OnPromotionRank(Colour us, Square s) { return RankOf(s) == (us == WH
 inline bool PinAllows(int pin, int step) { return pin == 0 || pin == step || pin == -step; }
 inline bool PushAllowed(int pin) { return pin == 0 || pin == 16 || pin == -16; }
 
-inline Square FirstOccupied(const Square* ray) {
-    Square s;
-    while ((s = *ray) != 0 && board[s] == EMPTY) ++ray;
-    return s;
+// Sliders of the colour standing first on the lines through s that their
+// moves use, each given with its line: visit(square, line 0..7).
+template <typename Visit>
+inline bool ForEachSliderReaching(Square s, Colour colour, Visit visit) {
+    const int sb = BitIndex(s);
+    const uint64_t diagonal = DiagonalSliders(colour);
+    if (bitTables.diagonals[sb] & diagonal) {
+        for (int d = 0; d < 4; ++d) {
+            const Square x = FirstOnLine(s, d);
+            if (x != 0 && (SquareMask(x) & diagonal) && visit(x, d)) return true;
+        }
+    }
+    const uint64_t orthogonal = OrthogonalSliders(colour);
+    if (bitTables.orthogonals[sb] & orthogonal) {
+        for (int d = 0; d < 4; ++d) {
+            const Square x = FirstOnLine(s, 4 + d);
+            if (x != 0 && (SquareMask(x) & orthogonal) && visit(x, 4 + d)) return true;
+        }
+    }
+    return false;
 }
+
+// Direction of a line index.
+inline int LineDirection(int line) { return line < 4 ? diagonalDirections[line] : orthogonalDirections[line - 4]; }
 
 inline bool IsSliderOf(PieceCode c, Colour colour, PieceCode kinds) { return (c & 1) == colour && (c & kinds); }
 
@@ -254,18 +275,10 @@ void CheckerCaptures(const CheckerInfo& checker, Colour us, Out& out) {
     for (const Square *t = knightTargets[s], *end = t + 8; t != end && *t != 0; ++t) {
         if (board[*t] == ourKnight && pinDirection[*t] == 0) Add(out, *t, s, victim, 0, MOVE_CAPTURE);
     }
-    for (int d = 0; d < 4; ++d) {
-        const Square x = FirstOccupied(diagonalRays[s][d]);
-        if (x != 0 && IsSliderOf(board[x], us, BISHOP | QUEEN) && PinAllows(pinDirection[x], diagonalDirections[d])) {
-            Add(out, x, s, victim, 0, MOVE_CAPTURE);
-        }
-    }
-    for (int d = 0; d < 4; ++d) {
-        const Square x = FirstOccupied(orthogonalRays[s][d]);
-        if (x != 0 && IsSliderOf(board[x], us, ROOK | QUEEN) && PinAllows(pinDirection[x], orthogonalDirections[d])) {
-            Add(out, x, s, victim, 0, MOVE_CAPTURE);
-        }
-    }
+    ForEachSliderReaching(s, us, [&](Square x, int line) {
+        if (PinAllows(pinDirection[x], LineDirection(line))) Add(out, x, s, victim, 0, MOVE_CAPTURE);
+        return false;
+    });
 }
 
 // Walks the squares between the king and a distant sliding checker; visit
@@ -302,18 +315,10 @@ void Blocks(const CheckerInfo& checker, Colour us, Out& out) {
         for (const Square *t = knightTargets[b], *end = t + 8; t != end && *t != 0; ++t) {
             if (board[*t] == ourKnight && pinDirection[*t] == 0) Add(out, *t, b, 0, 0, 0);
         }
-        for (int d = 0; d < 4; ++d) {
-            const Square x = FirstOccupied(diagonalRays[b][d]);
-            if (x != 0 && IsSliderOf(board[x], us, BISHOP | QUEEN) && PinAllows(pinDirection[x], diagonalDirections[d])) {
-                Add(out, x, b, 0, 0, 0);
-            }
-        }
-        for (int d = 0; d < 4; ++d) {
-            const Square x = FirstOccupied(orthogonalRays[b][d]);
-            if (x != 0 && IsSliderOf(board[x], us, ROOK | QUEEN) && PinAllows(pinDirection[x], orthogonalDirections[d])) {
-                Add(out, x, b, 0, 0, 0);
-            }
-        }
+        ForEachSliderReaching(b, us, [&](Square x, int line) {
+            if (PinAllows(pinDirection[x], LineDirection(line))) Add(out, x, b, 0, 0, 0);
+            return false;
+        });
         return false;
     });
 }
@@ -353,18 +358,35 @@ void AllMoves(Colour us, Out& result) {
     result = out;
 }
 
+// Captures along the slider's lines in line order: the first piece on a
+// line, when it is theirs.
+inline void SliderCaptures(Square from, int firstLine, int pin, uint64_t theirs, Out& out) {
+    for (int l = firstLine; l < firstLine + 4; ++l) {
+        if (!PinAllows(pin, LineDirection(l))) continue;
+        const Square t = FirstOnLine(from, l);
+        if (t != 0 && (SquareMask(t) & theirs)) Add(out, from, t, board[t], 0, MOVE_CAPTURE);
+    }
+}
+
 void CaptureMoves(Colour us, Out& result) {
     Out out = result;
     const Colour them = Opponent(us);
+    // Pieces with nothing of theirs in reach are passed over.
+    const uint64_t theirs = ColourSquares(them);
+    const Square ep = enPassantSquare[ply];
+    const uint64_t pawnTargets = theirs | (ep < SQUARE_LIMIT ? SquareMask(ep) : 0);
+    const int promotionRank = us == WHITE ? 7 : 2;
     const int n = pieceCount[us];
     for (int i = 0; i < n; ++i) {
         const Square from = pieceList[us][i].square;
         const PieceCode piece = pieceList[us][i].piece;
+        const int fb = BitIndex(from);
         if (piece & PAWN) {
-            PawnCaptures(from, us, them, out);
+            if (RankOf(from) == promotionRank || (bitTables.pawnTo[us][fb] & pawnTargets)) PawnCaptures(from, us, them, out);
         } else if (piece & KNIGHT) {
-            KnightMoves<true>(from, them, out);
+            if (bitTables.knight[fb] & theirs) KnightMoves<true>(from, them, out);
         } else if (piece & KING) {
+            if ((bitTables.king[fb] & theirs) == 0) continue;
             for (int d = 0; d < 4; ++d) {
                 const Square t = orthogonalRays[from][d][0];
                 if (t != 0 && IsPieceOf(board[t], them) && !IsAttacked(t, them)) Add(out, from, t, board[t], 0, MOVE_CAPTURE);
@@ -375,8 +397,8 @@ void CaptureMoves(Colour us, Out& result) {
             }
         } else {
             const int pin = pinDirection[from];
-            if (piece & (BISHOP | QUEEN)) SliderRays<true>(from, diagonalRays[from], diagonalDirections, pin, them, out);
-            if (piece & (ROOK | QUEEN)) SliderRays<true>(from, orthogonalRays[from], orthogonalDirections, pin, them, out);
+            if ((piece & (BISHOP | QUEEN)) && (bitTables.diagonals[fb] & theirs)) SliderCaptures(from, 0, pin, theirs, out);
+            if ((piece & (ROOK | QUEEN)) && (bitTables.orthogonals[fb] & theirs)) SliderCaptures(from, 4, pin, theirs, out);
         }
     }
     result = out;
@@ -496,19 +518,7 @@ int CheckCanBeBlocked(const CheckerInfo& checker) {
         for (const Square *t = knightTargets[b], *end = t + 8; t != end && *t != 0; ++t) {
             if (board[*t] == ourKnight && pinDirection[*t] == 0) return true;
         }
-        for (int d = 0; d < 4; ++d) {
-            const Square x = FirstOccupied(diagonalRays[b][d]);
-            if (x != 0 && IsSliderOf(board[x], us, BISHOP | QUEEN) && PinAllows(pinDirection[x], diagonalDirections[d])) {
-                return true;
-            }
-        }
-        for (int d = 0; d < 4; ++d) {
-            const Square x = FirstOccupied(orthogonalRays[b][d]);
-            if (x != 0 && IsSliderOf(board[x], us, ROOK | QUEEN) && PinAllows(pinDirection[x], orthogonalDirections[d])) {
-                return true;
-            }
-        }
-        return false;
+        return ForEachSliderReaching(b, us, [](Square x, int line) { return PinAllows(pinDirection[x], LineDirection(line)); });
     });
     return found ? 1 : 0;
 }

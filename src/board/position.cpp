@@ -10,6 +10,8 @@ void ResetPositionStateForTests() {
     }
     pieceCount[0] = pieceCount[1] = 0;
     std::memset(pieceIndex, 0, sizeof pieceIndex);
+    occupiedSquares = 0;
+    std::memset(pieceBits, 0, sizeof pieceBits);
     kingSquare[0] = kingSquare[1] = 0;
     material[0] = material[1] = 0;
     pieceSquareSum[0] = pieceSquareSum[1] = 0;

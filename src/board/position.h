@@ -24,6 +24,13 @@ inline uint8_t pieceCount[2];
 inline uint8_t pieceIndex[SQUARE_LIMIT];
 inline Square kingSquare[2];
 
+// Occupied real squares, one bit each (board/bits.h gives the mapping);
+// kept with the board by the set-up and by make and unmake.
+inline uint64_t occupiedSquares = 0;
+// The same per colour and kind slot (0 pawn .. 5 king, 7 for a code with
+// no kind bit, which never stands on the board).
+inline uint64_t pieceBits[2][8];
+
 inline int32_t material[2];
 inline int16_t pieceSquareSum[2];
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/bits.h"
 #include "board/geometry.h"
 #include "board/piece_tables.h"
 #include "board/position.h"
@@ -19,6 +20,8 @@ void ResetBoard() {
     sideToMove = WHITE;
     pieceCount[0] = pieceCount[1] = 0;
     for (int s = 33; s < SQUARE_LIMIT; ++s) pieceIndex[s] = 0;
+    occupiedSquares = 0;
+    std::memset(pieceBits, 0, sizeof pieceBits);
     kingSquare[0] = kingSquare[1] = 0;
 
     recordLength = 0;
@@ -46,6 +49,8 @@ bool PlacePiece(PieceCode piece, Square square) {
     if (n >= 16) return false;
 
     board[square] = piece;
+    occupiedSquares |= board_bits::SquareMask(square);
+    board_bits::TogglePieceBit(piece, board_bits::SquareMask(square));
     pieceIndex[square] = static_cast<uint8_t>(n);
     pieceList[colour][n].square = square;
     pieceList[colour][n].piece = piece;

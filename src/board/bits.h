@@ -1,0 +1,129 @@
+// Occupancy of the 64 real squares as one 64-bit word, kept by make and
+// unmake and by the set-up, so that the first piece along a line is found
+// with one bit scan instead of a walk over the empty squares.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "board/position.h"
+#include "board/types.h"
+
+namespace board_bits {
+
+// Lines 0..3 are the diagonal directions of diagonalDirections, lines 4..7
+// the orthogonal directions of orthogonalDirections, in the same order.
+constexpr int LINE_COUNT = 8;
+
+struct BitTables {
+    uint64_t mask[SQUARE_LIMIT];      // bit of a real square, 0 for any other cell
+    uint8_t index[SQUARE_LIMIT];      // bit index of a real square, 64 for any other cell
+    Square square[64];                // square of a bit index
+    uint64_t ray[65][LINE_COUNT];     // squares beyond a bit index along a line; row 64 empty
+    uint64_t diagonals[65];           // the four diagonal rays together
+    uint64_t orthogonals[65];         // the four orthogonal rays together
+    uint64_t knight[65];              // a knight's jump away
+    uint64_t king[65];                // a king's step away
+    uint64_t pawnFrom[2][65];         // where a pawn of the colour stands to attack the square
+    uint64_t pawnTo[2][65];           // the squares a pawn of the colour attacks from there
+
+    constexpr BitTables()
+        : mask(), index(), square(), ray(), diagonals(), orthogonals(), knight(), king(), pawnFrom(), pawnTo() {
+        constexpr int steps[LINE_COUNT] = {17, 15, -15, -17, 16, -16, 1, -1};
+        constexpr int jumps[8] = {33, 31, -31, -33, 18, -14, 14, -18};
+        for (int s = 0; s < SQUARE_LIMIT; ++s) {
+            index[s] = 64;
+            if (!IsRealSquare(s)) continue;
+            const int i = (s >> 4) * 8 + (s & 15) - 17;
+            index[s] = static_cast<uint8_t>(i);
+            mask[s] = uint64_t{1} << i;
+            square[i] = static_cast<Square>(s);
+        }
+        for (int s = 0; s < SQUARE_LIMIT; ++s) {
+            if (!IsRealSquare(s)) continue;
+            const int i = index[s];
+            for (int l = 0; l < LINE_COUNT; ++l) {
+                uint64_t bits = 0;
+                for (int t = s + steps[l]; IsRealSquare(t); t += steps[l]) bits |= mask[t];
+                ray[i][l] = bits;
+                if (l < 4) diagonals[i] |= bits;
+                else orthogonals[i] |= bits;
+                if (IsRealSquare(s + steps[l])) king[i] |= mask[s + steps[l]];
+            }
+            for (int j = 0; j < 8; ++j) {
+                if (IsRealSquare(s + jumps[j])) knight[i] |= mask[s + jumps[j]];
+            }
+            // A white pawn attacks up the board (+15, +17), a black one down.
+            for (const int step : {15, 17}) {
+                if (IsRealSquare(s - step)) pawnFrom[WHITE][i] |= mask[s - step];
+                if (IsRealSquare(s + step)) pawnFrom[BLACK][i] |= mask[s + step];
+                if (IsRealSquare(s + step)) pawnTo[WHITE][i] |= mask[s + step];
+                if (IsRealSquare(s - step)) pawnTo[BLACK][i] |= mask[s - step];
+            }
+        }
+    }
+};
+inline constexpr BitTables bitTables{};
+
+// Lines whose squares come in rising bit order (the first square along the
+// line is the lowest set bit): diagonals 0, 1 and orthogonals 0, 2.
+constexpr unsigned RISING_LINES = 0x53;
+
+// First occupied square from s along a line, or 0 when the line is empty
+// to the edge (always 0 for a cell that is not a real square).
+inline Square FirstOnLine(Square s, int line) {
+    const uint64_t blockers = bitTables.ray[bitTables.index[s]][line] & occupiedSquares;
+    if (blockers == 0) return 0;
+    const int bit = ((RISING_LINES >> line) & 1u) ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+    return bitTables.square[bit];
+}
+
+// The first and the second occupied squares from s along a line (0 where
+// there is none).
+inline void FirstTwoOnLine(Square s, int line, Square& first, Square& second) {
+    uint64_t blockers = bitTables.ray[bitTables.index[s]][line] & occupiedSquares;
+    first = second = 0;
+    if (blockers == 0) return;
+    if ((RISING_LINES >> line) & 1u) {
+        first = bitTables.square[__builtin_ctzll(blockers)];
+        blockers &= blockers - 1;
+        if (blockers != 0) second = bitTables.square[__builtin_ctzll(blockers)];
+    } else {
+        const int top = 63 - __builtin_clzll(blockers);
+        first = bitTables.square[top];
+        blockers ^= uint64_t{1} << top;
+        if (blockers != 0) second = bitTables.square[63 - __builtin_clzll(blockers)];
+    }
+}
+
+inline uint64_t SquareMask(Square s) { return bitTables.mask[s]; }
+inline int BitIndex(Square s) { return bitTables.index[s]; }
+
+// Kind slot of a piece code for pieceBits: 0 pawn .. 5 king by the first
+// kind bit, KIND_OTHER for a code with none.
+constexpr int KIND_OTHER = 7;
+struct KindOfCode {
+    uint8_t slot[256];
+    constexpr KindOfCode() : slot() {
+        for (int c = 0; c < 256; ++c) {
+            slot[c] = KIND_OTHER;
+            for (int k = 5; k >= 0; --k) {
+                if (c & (PAWN << k)) slot[c] = static_cast<uint8_t>(k);
+            }
+        }
+    }
+};
+inline constexpr KindOfCode kindOfCode{};
+
+// Adds or removes a piece of a code on a square in pieceBits.
+inline void TogglePieceBit(PieceCode piece, uint64_t squares) { pieceBits[piece & 1][kindOfCode.slot[piece]] ^= squares; }
+
+inline uint64_t Pieces(Colour colour, PieceCode kind) { return pieceBits[colour][kindOfCode.slot[kind]]; }
+inline uint64_t DiagonalSliders(Colour colour) { return pieceBits[colour][2] | pieceBits[colour][4]; }
+inline uint64_t OrthogonalSliders(Colour colour) { return pieceBits[colour][3] | pieceBits[colour][4]; }
+inline uint64_t ColourSquares(Colour colour) {
+    const uint64_t* b = pieceBits[colour];
+    return b[0] | b[1] | b[2] | b[3] | b[4] | b[5];
+}
+
+}  // namespace board_bits
