@@ -68,6 +68,7 @@ inline void AddHistory(const Move& move, int depth) {
     if (depth < 0 || depth >= 16) return;
     historyTable[sideToMove][move.from][move.to] =
         static_cast<uint16_t>(historyTable[sideToMove][move.from][move.to] + (1u << depth));
+    ++historyUpdates[sideToMove];
 }
 
 }  // namespace
@@ -159,6 +160,8 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
     bool firstMove = true;
     Move* list = nullptr;
     int count = 0;
+    uint64_t keys[MOVE_BUFFER_SIZE];   // order keys of the list (below)
+    uint32_t keyedHistory = 0;
 
     // Refutation move: the head of this node's line from the last iteration
     // (kept by value: the element may be replaced below).
@@ -239,11 +242,19 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
         return 0;
     }
 
+    // The children's searches may change our history counters; the keys of
+    // the moves still in the heap then follow.
+    FillMoveOrderKeys(list, count, keys);
+    keyedHistory = historyUpdates[sideToMove];
     if (count >= 4)
-        for (int i = count / 2 - 1; i >= 1; --i) MoveHeapSiftDown(list, i, count - 1);
+        for (int i = count / 2 - 1; i >= 1; --i) KeyedHeapSiftDown(list, keys, i, count - 1);
 
     for (int last = count - 1; last >= 0; --last) {
-        if (last > 0) MoveHeapSiftDown(list, 0, last);
+        if (historyUpdates[sideToMove] != keyedHistory) {
+            FillMoveOrderKeys(list, last + 1, keys);
+            keyedHistory = historyUpdates[sideToMove];
+        }
+        if (last > 0) KeyedHeapSiftDown(list, keys, 0, last);
         const Move move = list[0];
         if (!SameMove(move, refutation) && !SameMove(move, tableMove)) {
             PvNode* child = nullptr;
@@ -281,7 +292,10 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
                 FreePath(child);
             }
         }
-        if (last > 0) list[0] = list[last];
+        if (last > 0) {
+            list[0] = list[last];
+            keys[0] = keys[last];
+        }
     }
 
 completion:

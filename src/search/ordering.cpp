@@ -21,8 +21,8 @@ bool MovePrecedes(const Move& a, const Move& b) {
     const uint16_t aHistory = historyTable[sideToMove][a.from][a.to];
     const uint16_t bHistory = historyTable[sideToMove][b.from][b.to];
     if (aHistory != bHistory) return aHistory > bHistory;
-    const int aGain = static_cast<int>(pieceValue[a.captured]) - static_cast<int>(pieceValue[aMover]);
-    const int bGain = static_cast<int>(pieceValue[b.captured]) - static_cast<int>(pieceValue[bMover]);
+    const int aGain = static_cast<int>(pieceValue[a.captured & 127]) - static_cast<int>(pieceValue[aMover & 127]);
+    const int bGain = static_cast<int>(pieceValue[b.captured & 127]) - static_cast<int>(pieceValue[bMover & 127]);
     return aGain > bGain;
 }
 
@@ -40,6 +40,43 @@ void MoveHeapSiftDown(Move* list, int start, int last) {
         i = k;
     }
     list[i] = e;
+}
+
+// Fields from the most to the least significant, each oriented so that the
+// preferred value is the larger: recapture (1 bit), promotion piece and
+// captured piece (8 bits each, both 0 for a recapture, where the relation
+// skips them), 255 minus the moving piece (8 bits), history counter (16
+// bits), captured value minus mover value plus 65536 (17 bits).
+uint64_t MoveOrderKey(const Move& move) {
+    const bool recaptures = move.to == lastMoveTo;
+    const PieceCode mover = board[move.from];
+    uint64_t key = recaptures ? uint64_t{1} << 57
+                              : (static_cast<uint64_t>(move.promotion) << 49) | (static_cast<uint64_t>(move.captured) << 41);
+    key |= static_cast<uint64_t>(255 - mover) << 33;
+    key |= static_cast<uint64_t>(historyTable[sideToMove][move.from][move.to]) << 17;
+    const int gain = static_cast<int>(pieceValue[move.captured & 127]) - static_cast<int>(pieceValue[mover & 127]);
+    return key | static_cast<uint64_t>(gain + 65536);
+}
+
+void FillMoveOrderKeys(const Move* list, int count, uint64_t* keys) {
+    for (int i = 0; i < count; ++i) keys[i] = MoveOrderKey(list[i]);
+}
+
+void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
+    const Move e = list[start];
+    const uint64_t ek = keys[start];
+    int i = start;
+    for (;;) {
+        int k = 2 * i + 1;
+        if (k > last) break;
+        if (k < last && keys[k + 1] > keys[k]) ++k;
+        if (keys[k] <= ek) break;
+        list[i] = list[k];
+        keys[i] = keys[k];
+        i = k;
+    }
+    list[i] = e;
+    keys[i] = ek;
 }
 
 namespace {

@@ -6,3 +6,16 @@
 bool MovePrecedes(const Move& a, const Move& b);
 void MoveHeapSiftDown(Move* list, int start, int last);
 void SortRootMoves(Move* list, int count);
+
+// The relation as one number per move: MovePrecedes(a, b) exactly when
+// MoveOrderKey(a) > MoveOrderKey(b), for the current position, last move
+// and history counters. The searches sort by keys, computed once per list
+// and again only after the side's history counters have changed.
+uint64_t MoveOrderKey(const Move& move);
+void FillMoveOrderKeys(const Move* list, int count, uint64_t* keys);
+// MoveHeapSiftDown over the keys, moving each move with its key.
+void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last);
+
+// Changes of historyTable[colour] so far; a list's keys are stale once the
+// count of its side has moved on.
+inline uint32_t historyUpdates[2] = {0, 0};

@@ -68,11 +68,14 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
         }
     }
 
+    // No history counter changes below a capture search node: the keys hold.
+    uint64_t keys[MOVE_BUFFER_SIZE];
+    FillMoveOrderKeys(list, count, keys);
     if (count >= 4)
-        for (int i = count / 2 - 1; i >= 1; --i) MoveHeapSiftDown(list, i, count - 1);
+        for (int i = count / 2 - 1; i >= 1; --i) KeyedHeapSiftDown(list, keys, i, count - 1);
 
     for (int last = count - 1; last >= 0; --last) {
-        if (last > 0) MoveHeapSiftDown(list, 0, last);
+        if (last > 0) KeyedHeapSiftDown(list, keys, 0, last);
         const Move move = list[0];
         if (!SameMove(move, refutation)) {
             PvNode* child = nullptr;
@@ -92,7 +95,10 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
                 if (v > a) a = v;
             }
         }
-        if (last > 0) list[0] = list[last];
+        if (last > 0) {
+            list[0] = list[last];
+            keys[0] = keys[last];
+        }
     }
 
     FreeMoveList(list);

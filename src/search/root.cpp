@@ -81,6 +81,7 @@ void AddRootHistory(const Move& move, int depth) {
     if (depth < 0 || depth >= 16) return;   // 1 << 16 and above is 0 modulo 65536
     historyTable[sideToMove][move.from][move.to] =
         static_cast<uint16_t>(historyTable[sideToMove][move.from][move.to] + (1u << depth));
+    ++historyUpdates[sideToMove];
 }
 
 }  // namespace

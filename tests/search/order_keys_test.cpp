@@ -1,0 +1,100 @@
+// Order keys against the precedence relation they stand for, and the keyed
+// heap against the heap over the relation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "search/ordering.h"
+#include "search_fixture.h"
+#include "support/suite_positions.h"
+
+namespace {
+
+using OrderKeys = SearchTest;
+
+// Random history counters (many equal, some at the extremes) for both sides.
+void ScrambleHistory(std::mt19937& random) {
+    std::memset(historyTable, 0, sizeof historyTable);
+    std::uniform_int_distribution<int> square(0, SQUARE_LIMIT - 1);
+    std::uniform_int_distribution<int> value(0, 6);
+    const uint16_t values[7] = {0, 1, 2, 64, 1024, 32768, 65535};
+    for (int i = 0; i < 4000; ++i) {
+        historyTable[i & 1][square(random)][square(random)] = values[value(random)];
+    }
+}
+
+// Both lists of a position (all moves, captures) with the last move's
+// square set to the destination of one of them, so that recaptures occur.
+std::vector<Move> Candidates(std::mt19937& random) {
+    Move* list = nullptr;
+    int count = 0;
+    GenerateMoves(list, count);
+    std::vector<Move> moves(list, list + count);
+    if (count > 0) FreeMoveList(list);
+    GenerateCaptures(list, count);
+    moves.insert(moves.end(), list, list + count);
+    if (count > 0) FreeMoveList(list);
+    if (!moves.empty()) lastMoveTo = moves[std::uniform_int_distribution<size_t>(0, moves.size() - 1)(random)].to;
+    return moves;
+}
+
+TEST_F(OrderKeys, KeysOrderEveryPairAsTheRelationDoes) {
+    std::mt19937 random(3);
+    long pairs = 0;
+    for (const std::string& fen : PerftSuiteFens()) {
+        Setup(fen.c_str());
+        RandomWalks(random, 1, 12, [&]() {
+            ScrambleHistory(random);
+            const std::vector<Move> moves = Candidates(random);
+            for (const Move& a : moves) {
+                for (const Move& b : moves) {
+                    ++pairs;
+                    if (MovePrecedes(a, b) != (MoveOrderKey(a) > MoveOrderKey(b))) {
+                        ADD_FAILURE() << fen << ": " << a.from << "-" << a.to << " against " << b.from << "-" << b.to;
+                        return false;
+                    }
+                }
+            }
+            return true;
+        });
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(pairs, 100000);
+}
+
+// The searches' selection (heap build, then one sift per pick) gives the
+// same sequence over keys as over the relation, ties included.
+TEST_F(OrderKeys, KeyedSelectionPicksTheSameSequence) {
+    std::mt19937 random(5);
+    for (const std::string& fen : PerftSuiteFens()) {
+        Setup(fen.c_str());
+        ScrambleHistory(random);
+        std::vector<Move> plain = Candidates(random);
+        const int count = static_cast<int>(plain.size());
+        if (count == 0) continue;
+        std::vector<Move> keyed = plain;
+        std::vector<uint64_t> keys(plain.size());
+        FillMoveOrderKeys(keyed.data(), count, keys.data());
+        if (count >= 4) {
+            for (int i = count / 2 - 1; i >= 1; --i) {
+                MoveHeapSiftDown(plain.data(), i, count - 1);
+                KeyedHeapSiftDown(keyed.data(), keys.data(), i, count - 1);
+            }
+        }
+        for (int last = count - 1; last >= 0; --last) {
+            if (last > 0) {
+                MoveHeapSiftDown(plain.data(), 0, last);
+                KeyedHeapSiftDown(keyed.data(), keys.data(), 0, last);
+            }
+            ASSERT_TRUE(SameMove(plain[0], keyed[0])) << fen << " pick " << count - 1 - last;
+            EXPECT_EQ(keys[0], MoveOrderKey(keyed[0]));
+            plain[0] = plain[last];
+            keyed[0] = keyed[last];
+            keys[0] = keys[last];
+        }
+    }
+}
+
+}  // namespace
