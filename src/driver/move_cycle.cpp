@@ -121,7 +121,9 @@ void FormatCoordinateMove(const Move& move, char promotionLetter, char* buffer) 
 bool ResignNow() {
     if (!use_resign || analyzeMode) return false;
     const int score = rootScore;
-    if (score < -resign_score && resignCounter < resign_count) {
+    // The resign score is a setting and may be any 32-bit value, the
+    // lowest included: it is negated in 64 bits.
+    if (score < -static_cast<int64_t>(resign_score) && resignCounter < resign_count) {
         std::printf("[velmoro] score is %d | concede score is -%d\n", score, resign_score);
         if (icsMode)
             std::printf("tellics whisper [velmoro] score is %d | concede score is -%d\n", score,

@@ -169,20 +169,22 @@ int BuiltinTableValue(BuiltinTable table, Colour colour, int file, int rank) {
 }
 
 void SetPieceValues() {
-    const int half = pawn_value / 2;
+    // The settings may hold any 32-bit value: the sums are formed in 64
+    // bits, and each value is then stored in its 16 bits.
+    const int64_t half = pawn_value / 2;
     const bool end = endgameReached != 0;
-    int pawn = end ? pawn_value_endgame : pawn_value;
-    const int knight = end ? knight_value_endgame : knight_value;
-    int bishop = end ? bishop_value_endgame : bishop_value;
-    int rook = end ? rook_value_endgame : rook_value;
-    const int queen = end ? queen_value_endgame : queen_value;
-    const int king = end ? king_value_endgame : king_value;
+    const int64_t pawn = end ? pawn_value_endgame : pawn_value;
+    const int64_t knight = end ? knight_value_endgame : knight_value;
+    int64_t bishop = end ? bishop_value_endgame : bishop_value;
+    int64_t rook = end ? rook_value_endgame : rook_value;
+    const int64_t queen = end ? queen_value_endgame : queen_value;
+    const int64_t king = end ? king_value_endgame : king_value;
     if (bishopBonus != 0) bishop += bishopBonusDouble != 0 ? 2 * half : half;
     if (rookBonus != 0) rook += half;
 
     std::memset(pieceValue, 0, sizeof(pieceValue));
     const int kinds[6] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
-    const int values[6] = {pawn, knight, bishop, rook, queen, king};
+    const int64_t values[6] = {pawn, knight, bishop, rook, queen, king};
     for (int k = 0; k < 6; ++k) {
         pieceValue[kinds[k] | WHITE] = static_cast<uint16_t>(values[k]);
         pieceValue[kinds[k] | BLACK] = static_cast<uint16_t>(values[k]);
