@@ -93,13 +93,13 @@ classify_games() {
     ' "$1"
 }
 
-# Prints the lines of XBoard's debug log that complain about the first
-# engine (VelMoro): its error replies and illegal-move answers, features
-# XBoard refused ("random" is no XBoard feature and is always refused), and
-# XBoard's own remarks naming it.
+# Prints the lines of XBoard's debug log that show a complaint between XBoard
+# and the first engine (VelMoro): the engine's error lines, warnings and
+# illegal-move answers, features XBoard refused ("random" is no XBoard
+# feature and is always refused), and XBoard's own remarks naming it.
 debug_complaints() {
     grep -E \
-        -e '^[0-9]+ <first : (Error|.*[Ii]llegal move)' \
+        -e '^[0-9]+ <first : (Error|ERROR|Warning|.*[Ii]llegal move)' \
         -e '^[0-9]+ >first : rejected ' \
         -e '^[^0-9].*(first|VelMoro).*([Ii]llegal|exited|[Ee]rror|[Ff]alse|[Ff]orfeit)' \
         -e '^[^0-9].*([Ii]llegal|exited|[Ee]rror|[Ff]alse|[Ff]orfeit).*(first|VelMoro)' \
