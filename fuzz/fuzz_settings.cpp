@@ -1,14 +1,19 @@
 // The settings file fed arbitrary contents, read by the initialisation
-// sequence as at "new", followed by two engine moves under the values it
-// set, so that strange piece values and table settings reach the census,
-// the evaluation tables and the search.
+// sequence as at "new", followed by an opening in which both sides castle
+// (both taken back) and by two engine moves under the values the
+// file set, so that strange piece values, castling incentives and table
+// settings reach make and unmake, the census, the evaluation tables and
+// the search.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "board/position.h"
+#include "driver/edit.h"
 #include "driver/engine.h"
 #include "driver/game_state.h"
 #include "driver/move_cycle.h"
+#include "driver/move_parse.h"
 #include "driver/time_control.h"
 #include "harness.h"
 #include "search/paths.h"
@@ -18,9 +23,21 @@ namespace {
 
 const harness::Limits limits{2, 20, 16};
 
+// White castles king-side, black queen-side; both are taken back, so that
+// the engine's own search castles too.
+constexpr const char* kOpening[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "d7d6",
+                                    "d2d3", "c8e6", "b1c3", "d8d7", "e1g1", "e8c8"};
+
 void InitialiseAndPlay(void*) {
     InitialiseEngine();
     initDone = 1;
+    forceMode = 1;
+    engineSide = BLACK;
+    for (const char* move : kOpening) {
+        std::snprintf(commandWord, sizeof commandWord, "%s", move);
+        ParseMoveText(commandWord);
+    }
+    TakeBack("2");
     for (int move = 0; move < 2; ++move) {
         engineSide = sideToMove;
         forceMode = 0;
