@@ -499,6 +499,186 @@ void GenerateBlocks(const CheckerInfo& checker, Move* buffer, int& count) {
     count = out.CountIn(buffer);
 }
 
+namespace {
+
+bool IsPromotionFor(Colour us, PieceCode promotion) {
+    return promotion == (us | QUEEN) || promotion == (us | KNIGHT) || promotion == (us | ROOK) || promotion == (us | BISHOP);
+}
+
+// The promotion and flag fields of a pawn move onto an empty square or a
+// capture (flags without the promotion bit), promoting or not.
+bool PawnFieldsMatch(const Move& m, Colour us, bool promoting, uint8_t flags) {
+    if (promoting) return m.flags == (flags | MOVE_PROMOTION) && IsPromotionFor(us, m.promotion);
+    return m.flags == flags && m.promotion == 0;
+}
+
+// The line (0..7) from `from` that holds `to`, or -1.
+int LineBetween(Square from, Square to) {
+    const uint64_t target = SquareMask(to);
+    const uint64_t* rays = bitTables.ray[BitIndex(from)];
+    for (int l = 0; l < LINE_COUNT; ++l) {
+        if (rays[l] & target) return l;
+    }
+    return -1;
+}
+
+// No piece strictly between two squares of line l (from `from` toward `to`).
+bool LineClear(Square from, Square to, int l) {
+    const uint64_t between = bitTables.ray[BitIndex(from)][l] & ~bitTables.ray[BitIndex(to)][l] & ~SquareMask(to);
+    return (between & occupiedSquares) == 0;
+}
+
+// x is a slider of ours that stands first on its line from s, free to move
+// along that line by its pin: the condition of ForEachSliderReaching.
+bool SliderReaches(Square x, Square s, Colour us) {
+    const int l = LineBetween(s, x);
+    if (l < 0 || !LineClear(s, x, l)) return false;
+    const uint64_t sliders = l < 4 ? DiagonalSliders(us) : OrthogonalSliders(us);
+    return (SquareMask(x) & sliders) != 0 && PinAllows(pinDirection[x], LineDirection(l));
+}
+
+bool KnightJump(Square from, Square to) {
+    for (const Square *t = knightTargets[from], *end = t + 8; t != end && *t != 0; ++t) {
+        if (*t == to) return true;
+    }
+    return false;
+}
+
+// A king step as ForEachKingMove lists it (castling aside).
+bool KingStepListed(const Move& m, Colour them) {
+    if (m.promotion != 0) return false;
+    const int step = m.to - m.from;
+    bool adjacent = false;
+    for (int d = 0; d < 4; ++d) {
+        adjacent = adjacent || orthogonalRays[m.from][d][0] == m.to || diagonalRays[m.from][d][0] == m.to;
+    }
+    if (!adjacent) return false;
+    const PieceCode c = board[m.to];
+    if (c == EMPTY) return m.captured == 0 && m.flags == 0 && KingStepLegal(m.to, step, them, true);
+    return (c & 1) == them && m.captured == c && m.flags == MOVE_CAPTURE && KingStepLegal(m.to, step, them, false);
+}
+
+bool CastlingListed(const Move& m, Colour us, Colour them) {
+    if (checkCount != 0 || m.captured != 0 || m.promotion != 0 || pieceBits[us][5] == 0) return false;
+    const bool white = us == WHITE;
+    if (m.from != (white ? E1 : E8)) return false;
+    const uint8_t rights = castlingRights[ply];
+    if (m.flags == MOVE_CASTLE_KING) {
+        const Square f = white ? F1 : F8;
+        const Square g = white ? G1 : G8;
+        return m.to == g && (rights & (white ? CASTLE_WK : CASTLE_BK)) && board[f] == EMPTY && board[g] == EMPTY &&
+               !IsAttacked(f, them) && !IsAttacked(g, them);
+    }
+    if (m.flags != MOVE_CASTLE_QUEEN) return false;
+    const Square d = white ? D1 : D8;
+    const Square c = white ? C1 : C8;
+    const Square b = white ? B1 : B8;
+    return m.to == c && (rights & (white ? CASTLE_WQ : CASTLE_BQ)) && board[d] == EMPTY && board[c] == EMPTY &&
+           board[b] == EMPTY && !IsAttacked(d, them) && !IsAttacked(c, them);
+}
+
+// Moves of AllMoves (not in check) other than king moves.
+bool FreeMoveListed(const Move& m, PieceCode mover, Colour us, Colour them) {
+    const int pin = pinDirection[m.from];
+    const PieceCode target = board[m.to];
+    if (mover & PAWN) {
+        const bool promoting = OnPromotionRank(us, m.from);
+        const Square t1 = pawnPush[us][m.from].single;
+        const Square t2 = pawnPush[us][m.from].dbl;
+        if (m.to == t1 || (t2 != 0 && m.to == t2)) {
+            if (!PushAllowed(pin) || board[t1] != EMPTY || m.captured != 0) return false;
+            if (m.to == t1) return PawnFieldsMatch(m, us, promoting, 0);
+            return board[t2] == EMPTY && m.flags == MOVE_DOUBLE_PUSH && m.promotion == 0;
+        }
+        for (int k = 0; k < 2; ++k) {
+            const Square t = pawnCaptureTargets[us][m.from][k];
+            if (t == 0 || t != m.to || !PinAllows(pin, pawnCaptureDirections[us][k])) continue;
+            if (t == enPassantSquare[ply]) {
+                return m.captured == (them | PAWN) && m.promotion == 0 && m.flags == (MOVE_CAPTURE | MOVE_EN_PASSANT) &&
+                       EnPassantKeepsRankClosed(m.from, t, us, them);
+            }
+            return IsPieceOf(target, them) && m.captured == target && PawnFieldsMatch(m, us, promoting, MOVE_CAPTURE);
+        }
+        return false;
+    }
+    // Pieces other than pawns move onto an empty square or capture.
+    if (m.promotion != 0) return false;
+    if (target == EMPTY) {
+        if (m.captured != 0 || m.flags != 0) return false;
+    } else if ((target & 1) != them || m.captured != target || m.flags != MOVE_CAPTURE) {
+        return false;
+    }
+    if (mover & KNIGHT) return pin == 0 && KnightJump(m.from, m.to);
+    const int l = LineBetween(m.from, m.to);
+    if (l < 0 || !PinAllows(pin, LineDirection(l)) || !LineClear(m.from, m.to, l)) return false;
+    return (mover & (l < 4 ? BISHOP | QUEEN : ROOK | QUEEN)) != 0;
+}
+
+// Taking a single checker: on its square, or en passant behind it.
+bool CheckerCaptureListed(const Move& m, PieceCode mover, Colour us, Colour them) {
+    const Square s = checkers[0].square;
+    const PieceCode ourPawn = static_cast<PieceCode>(us | PAWN);
+    if (m.captured != board[s]) return false;
+    const Square ep = enPassantSquare[ply];
+    if (m.to == ep && ep != NO_EN_PASSANT && ep == (us == WHITE ? s + 16 : s - 16) && mover == ourPawn &&
+        (m.from == s + 1 || m.from == s - 1) && m.promotion == 0 && m.flags == (MOVE_CAPTURE | MOVE_EN_PASSANT) &&
+        PinAllows(pinDirection[m.from], ep - m.from)) {
+        return true;
+    }
+    if (m.to != s) return false;
+    if (mover == ourPawn) {
+        for (int k = 0; k < 2; ++k) {
+            if (pawnCaptureTargets[them][s][k] == m.from && PinAllows(pinDirection[m.from], pawnCaptureDirections[them][k]) &&
+                PawnFieldsMatch(m, us, OnPromotionRank(us, m.from), MOVE_CAPTURE))
+                return true;
+        }
+        return false;
+    }
+    if (m.flags != MOVE_CAPTURE || m.promotion != 0) return false;
+    if (mover == (us | KNIGHT)) return pinDirection[m.from] == 0 && KnightJump(s, m.from);
+    return SliderReaches(m.from, s, us);
+}
+
+// Stepping in between a distant checking slider and the king.
+bool BlockListed(const Move& m, PieceCode mover, Colour us, Colour them) {
+    const CheckerInfo& checker = checkers[0];
+    if (checker.direction == 0 || kingSquare[us] + checker.direction == checker.square || m.captured != 0) return false;
+    bool between = false;
+    ForEachBlockSquare(checker, [&](Square b) { return between = b == m.to; });
+    if (!between) return false;
+    if (mover == (us | PAWN)) {
+        const Square p1 = pawnPush[them][m.to].single;
+        Square p = p1;
+        uint8_t flags = 0;
+        if (board[p1] == EMPTY && RankOf(p1) == (us == WHITE ? 3 : 6)) {
+            p = pawnPush[them][p1].single;
+            flags = MOVE_DOUBLE_PUSH;
+        }
+        return m.from == p && PushAllowed(pinDirection[p]) && PawnFieldsMatch(m, us, OnPromotionRank(us, p), flags);
+    }
+    if (m.flags != 0 || m.promotion != 0) return false;
+    if (mover == (us | KNIGHT)) return pinDirection[m.from] == 0 && KnightJump(m.to, m.from);
+    return SliderReaches(m.from, m.to, us);
+}
+
+}  // namespace
+
+bool IsListedMove(const Move& m) {
+    if (checkCount > 2) return false;
+    if (m.from >= SQUARE_LIMIT || m.to >= SQUARE_LIMIT || !IsRealSquare(m.from) || !IsRealSquare(m.to)) return false;
+    const Colour us = sideToMove;
+    const Colour them = Opponent(us);
+    if (m.flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) return CastlingListed(m, us, them);
+    const PieceCode mover = board[m.from];
+    if (!IsPieceOf(mover, us)) return false;
+    if (checkCount == 0) {
+        if (!(mover & (PAWN | KNIGHT)) && (mover & KING)) return KingStepListed(m, them);
+        return FreeMoveListed(m, mover, us, them);
+    }
+    if (m.from == kingSquare[us]) return KingStepListed(m, them);
+    return checkCount == 1 && (CheckerCaptureListed(m, mover, us, them) || BlockListed(m, mover, us, them));
+}
+
 int KingHasLegalMove(Square king) {
     return ForEachKingMove(king, sideToMove, [](Square, Square, PieceCode, uint8_t) { return true; }) ? 1 : 0;
 }

@@ -25,3 +25,8 @@ int CheckCanBeBlocked(const CheckerInfo& checker);
 // entries), in GenerateMoves order, without allocating and without touching
 // the generator statistics. Returns the count. Used to check table moves.
 int GenerateLegalIntoBuffer(Move* buffer);
+
+// Whether GenerateMoves would list this exact move (all five fields) in the
+// current position, decided for the one move without building the list.
+// Relies on AnalyseChecks having run for the current position.
+bool IsListedMove(const Move& move);

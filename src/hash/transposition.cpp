@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/geometry.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -252,13 +253,11 @@ bool TtMovePlausible(const Move& move) {
     return (target & BORDER) == 0 && (target & 1) != sideToMove;
 }
 
+// Decided for the one move by the generators' own rules, without building
+// the legal list.
 bool TtMoveLegal(const Move& move) {
-    Move legal[MOVE_BUFFER_SIZE];
-    const int count = GenerateLegalIntoBuffer(legal);
-    for (int i = 0; i < count && i < MOVE_BUFFER_SIZE; ++i) {
-        if (SameMove(legal[i], move)) return true;
-    }
-    return false;
+    AnalyseChecks();
+    return IsListedMove(move);
 }
 
 void TtClearOldEntries(int referencePly) {
