@@ -8,6 +8,7 @@
 #include "driver/move_text.h"
 #include "eval/census.h"
 #include "hash/keys.h"
+#include "hash/transposition.h"
 
 using namespace board_detail;
 
@@ -175,6 +176,7 @@ void MakeMove(const Move& move) {
     if (enPassantSquare[p] != NO_EN_PASSANT) key ^= enPassantHashTable[enPassantSquare[p] & 15];
 
     key ^= movedHash;
+    TtPrefetch(key);
     hashKey[n] = key;
     castlingRights[n] = rights;
     sideToMove = them;

@@ -152,6 +152,12 @@ bool HasLegalMove() {
 }
 
 int Evaluate(int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes) {
+    // The table is probed after the legal-move test, which changes nothing
+    // the probe reads, so that the entry's cache line has had time to come
+    // in (make fetches it).
+    AnalyseChecks();
+    const bool canMove = HasLegalMove();
+
     if (entryDepth == -2) {
         entryDepth = -1;
         entryScore = 0;
@@ -166,8 +172,7 @@ int Evaluate(int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNo
         }
     }
 
-    AnalyseChecks();
-    if (!HasLegalMove()) {
+    if (!canMove) {
         return checkCount > 0 ? (static_cast<int>(ply) - static_cast<int>(startPly)) - MATE_SCORE : 0;
     }
     if (checkCount > 0) return -INF_SCORE;

@@ -105,6 +105,8 @@ void InitTranspositionTable() {
     levelBits = bits - 1;
     levelEntries = static_cast<uint32_t>(entries / 2);
     levelMask = levelEntries - 1;
+    ttPrefetchMask = levelMask;
+    ttPrefetchLevel = levelEntries;
     if (bits - 1 < kMinLevelBits) {
         std::printf("\nERROR: nrTtBits must be at least %d.\n", kMinLevelBits);
         Terminate(0);
@@ -295,4 +297,6 @@ void ReleaseTranspositionTable() {
     levelEntries = 0;
     levelMask = 0;
     levelBits = 0;
+    ttPrefetchMask = 0;
+    ttPrefetchLevel = 0;
 }

@@ -41,6 +41,19 @@ inline uint32_t nodeLimit = 0xFFFFFFFFu;
 
 inline TtEntry* ttTable = nullptr;
 
+// Index mask of one level and the distance to the second level, kept with
+// the table so that make can fetch a new position's entries into the cache
+// early; both 0 without a table.
+inline uint32_t ttPrefetchMask = 0;
+inline uint32_t ttPrefetchLevel = 0;
+
+inline void TtPrefetch(uint64_t key) {
+    if (ttTable == nullptr) return;
+    const TtEntry* first = ttTable + (static_cast<uint32_t>(key) & ttPrefetchMask);
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + ttPrefetchLevel);
+}
+
 // Statistics of one root search.
 inline uint32_t ttReads = 0;
 inline uint32_t ttHits = 0;
