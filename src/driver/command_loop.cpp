@@ -375,6 +375,20 @@ void RunCommand(const char* arguments) {
 
 bool EnginesTurn() { return engineSide == sideToMove && forceMode == 0; }
 
+// What a command can change of the position: the record's length, the side
+// on move and the key.
+struct PositionMark {
+    int plyCount;
+    Colour side;
+    uint64_t key;
+    bool operator==(const PositionMark&) const = default;
+};
+
+PositionMark MarkPosition() {
+    const int at = ply;
+    return {at, sideToMove, at < HISTORY_PLIES ? hashKey[at] : 0};
+}
+
 }  // namespace
 
 void GoCommand() {
@@ -404,6 +418,12 @@ void CommandLoop(FILE* stream) {
         if (xboardMode == 0) std::printf("\n> ");
 
         const char* arguments = ReadWord(inputLine, commandWord, LINE_SIZE);
+        const bool analysing = analyzeMode != 0;
+        const PositionMark before = MarkPosition();
+        const bool newPosition = std::strcmp(commandWord, "new") == 0 || std::strcmp(commandWord, "edit") == 0;
         RunCommand(arguments != nullptr ? arguments : "");
+        // In analysis the interface sends moves, take-backs, "new" and
+        // set-ups, and expects each new position to be analysed in turn.
+        if (analysing && analyzeMode && (newPosition || !(MarkPosition() == before))) Analyze("");
     }
 }

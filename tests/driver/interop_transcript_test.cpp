@@ -169,6 +169,65 @@ TEST(XboardTranscript, SideCommandsInAGameLeaveTheSideOnMove) {
     EXPECT_TRUE(std::regex_match(moves[0], std::regex(R"(move  ?[a-h][12][-x][a-h][1-8] ?|move +0-0 +)"))) << moves[0];
 }
 
+// First moves of the depth-1 thinking lines, in order.
+std::vector<std::string> DepthOneMoves(const std::string& output) {
+    std::vector<std::string> moves;
+    const std::regex line(R"( 1 -?\d+ \d+ \d+ +([a-h][1-8][-x][a-h][1-8]|0-0-0|0-0).*)");
+    std::smatch match;
+    for (const std::string& text : SplitLines(output))
+        if (std::regex_match(text, match, line)) moves.push_back(match[1]);
+    return moves;
+}
+
+TEST(XboardTranscript, AnalysisFollowsEveryMove) {
+    // XBoard 4.9 in Analyze File mode: the game's moves arrive one by one
+    // while the engine analyses; each new position must be analysed.
+    const std::string handshake =
+        "xboard\nprotover 2\naccepted colors\naccepted myname\naccepted time\naccepted pause\n"
+        "accepted sigint\naccepted sigterm\naccepted reuse\naccepted draw\nrejected random\n"
+        "accepted variants\naccepted setboard\naccepted ping\naccepted ics\naccepted memory\n"
+        "accepted name\naccepted analyze\naccepted variants\naccepted setboard\naccepted done\n";
+    const std::string init = "memory 68\nnew\nrandom\nics -\nlevel 40 5 0\npost\nhard\neasy\n";
+    const std::string input = handshake + init + "ping 1\n" + init + "ping 2\n" +
+                              "force\ne2e4\nanalyze\n.\n.\ne7e5\ng1f3\nb8c6\nf1b5\na7a6\nexit\nforce\nquit\n";
+    const EngineRun run = RunEngine(input, {}, "", 60000);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(Complaints(run.output).empty()) << run.output;
+    EXPECT_TRUE(MoveLines(run.output).empty()) << run.output;
+    const std::vector<std::string> moves = DepthOneMoves(run.output);
+    ASSERT_EQ(moves.size(), 6u) << run.output;
+    // Each analysis is of the side then on move: black after 1. e4, white
+    // after 1... e5, and so on (the pieces have not yet crossed the middle).
+    for (int i = 0; i < 5; ++i) {
+        const int rank = moves[i][1] - '0';
+        if (i % 2 == 0) EXPECT_GE(rank, 5) << i << ": " << moves[i];
+        else EXPECT_LE(rank, 4) << i << ": " << moves[i];
+    }
+}
+
+TEST(XboardTranscript, AnalysisFollowsTakeBacksNewGamesAndSetUps) {
+    struct Case {
+        const char* label;
+        std::string commands;   // after "analyze"
+        size_t analyses;        // depth-1 lines, the first analysis included
+    };
+    const Case cases[] = {
+        {"undo", "undo\n", 2},
+        {"undo with nothing to take back", "undo\nundo\n", 2},
+        {"new", "new\n", 2},
+        {"edit", "edit\n#\nKe1\nQd1\nc\nKe8\n.\n", 2},
+        {"clock commands change no position", "time 500\notim 500\nping 3\n", 1},
+        {"after exit", "exit\ne7e5\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const EngineRun run = RunEngine("xboard\nnew\nforce\ne2e4\npost\nanalyze\n" + c.commands, {}, "", 60000);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(DepthOneMoves(run.output).size(), c.analyses) << run.output;
+        EXPECT_TRUE(MoveLines(run.output).empty()) << run.output;
+    }
+}
+
 TEST(XboardTranscript, DeclinedDrawOfferIsNoOffer) {
     // XBoard relays the opponent's offer as "draw" before its move; any
     // reply line with both "offer" and "draw" would agree the draw.
