@@ -33,6 +33,15 @@ std::vector<std::string> Complaints(const std::string& output) {
 
 const std::regex kCoordinateMove(R"(move [a-h][1-8][a-h][1-8][qrbn]?)");
 
+// XBoard 4.9's start of every engine: the handshake and its answers to the
+// feature list ("random" is not one of its features).
+const std::string kHandshake =
+    "xboard\nprotover 2\n"
+    "accepted colors\naccepted myname\naccepted time\naccepted pause\naccepted sigint\n"
+    "accepted sigterm\naccepted reuse\naccepted draw\nrejected random\naccepted variants\n"
+    "accepted setboard\naccepted ping\naccepted ics\naccepted memory\naccepted name\n"
+    "accepted analyze\naccepted variants\naccepted setboard\naccepted done\n";
+
 }  // namespace
 
 TEST(CoordinateSwitch, CommandLineAndSettingsKeyGiveCoordinateMoves) {
@@ -85,11 +94,7 @@ TEST(CoordinateSwitch, IsNoHashOption) {
 // (r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R b KQkq), the
 // engine white: the set-up idiom, then the opponent castles queen side.
 const std::string kXboardSetUp =
-    "xboard\nprotover 2\n"
-    "accepted colors\naccepted myname\naccepted time\naccepted pause\naccepted sigint\n"
-    "accepted sigterm\naccepted reuse\naccepted draw\nrejected random\naccepted variants\n"
-    "accepted setboard\naccepted ping\naccepted ics\naccepted memory\naccepted name\n"
-    "accepted analyze\naccepted variants\naccepted setboard\naccepted done\n"
+    kHandshake +
     "memory 68\nnew\nrandom\nics -\nlevel 0 0:10 0.1\npost\nhard\neasy\nping 2\n"
     "force\na2a3\nedit\n#\n"
     "Bc4\nPe4\nNc3\nPd3\nBe3\nNf3\nPa2\nPb2\nPc2\nQd2\nPf2\nPg2\nPh2\nRa1\nKe1\nRh1\n"
@@ -105,6 +110,8 @@ TEST(XboardTranscript, SetUpWithBlackToMoveThenCastling) {
     EXPECT_TRUE(Complaints(run.output).empty()) << run.output;
     const std::vector<std::string> moves = MoveLines(run.output);
     ASSERT_EQ(moves.size(), 1u) << run.output;
+    // A white move: white's pieces stand on the first four ranks.
+    EXPECT_TRUE(std::regex_match(moves[0], std::regex(R"(move  [a-h][1-4][-x][a-h][1-8] |move +0-0(-0)? +)"))) << moves[0];
     EXPECT_NE(run.output.find("pong 2"), std::string::npos);
 }
 
@@ -126,11 +133,7 @@ TEST(XboardTranscript, CastlingRightsAndSideToMoveSurviveTheSetUp) {
 // XBoard 4.9 setting up k7/7P/8/8/8/8/p7/7K b: without a white pawn on a2
 // it names the side on move with "black" before "edit".
 const std::string kXboardBlackBeforeEdit =
-    "xboard\nprotover 2\n"
-    "accepted colors\naccepted myname\naccepted time\naccepted pause\naccepted sigint\n"
-    "accepted sigterm\naccepted reuse\naccepted draw\nrejected random\naccepted variants\n"
-    "accepted setboard\naccepted ping\naccepted ics\naccepted memory\naccepted name\n"
-    "accepted analyze\naccepted variants\naccepted setboard\naccepted done\n"
+    kHandshake +
     "memory 68\nnew\nics -\nlevel 0 0:05 0.1\npost\nhard\neasy\nping 7\n"
     "force\nblack\nedit\n#\nPh7\nKh1\nc\nKa8\nPa2\n.\n"
     "computer\nname Fairy-Max 5.0b\n";
@@ -182,13 +185,8 @@ std::vector<std::string> DepthOneMoves(const std::string& output) {
 TEST(XboardTranscript, AnalysisFollowsEveryMove) {
     // XBoard 4.9 in Analyze File mode: the game's moves arrive one by one
     // while the engine analyses; each new position must be analysed.
-    const std::string handshake =
-        "xboard\nprotover 2\naccepted colors\naccepted myname\naccepted time\naccepted pause\n"
-        "accepted sigint\naccepted sigterm\naccepted reuse\naccepted draw\nrejected random\n"
-        "accepted variants\naccepted setboard\naccepted ping\naccepted ics\naccepted memory\n"
-        "accepted name\naccepted analyze\naccepted variants\naccepted setboard\naccepted done\n";
     const std::string init = "memory 68\nnew\nrandom\nics -\nlevel 40 5 0\npost\nhard\neasy\n";
-    const std::string input = handshake + init + "ping 1\n" + init + "ping 2\n" +
+    const std::string input = kHandshake + init + "ping 1\n" + init + "ping 2\n" +
                               "force\ne2e4\nanalyze\n.\n.\ne7e5\ng1f3\nb8c6\nf1b5\na7a6\nexit\nforce\nquit\n";
     const EngineRun run = RunEngine(input, {}, "", 60000);
     EXPECT_EQ(run.status, 0);
@@ -232,10 +230,7 @@ TEST(XboardTranscript, DeclinedDrawOfferIsNoOffer) {
     // XBoard relays the opponent's offer as "draw" before its move; any
     // reply line with both "offer" and "draw" would agree the draw.
     const std::string input =
-        "xboard\nprotover 2\naccepted colors\naccepted myname\naccepted time\naccepted pause\n"
-        "accepted sigint\naccepted sigterm\naccepted reuse\naccepted draw\nrejected random\n"
-        "accepted variants\naccepted setboard\naccepted ping\naccepted ics\naccepted memory\n"
-        "accepted name\naccepted analyze\naccepted variants\naccepted setboard\naccepted done\n"
+        kHandshake +
         "memory 68\nnew\nrandom\nics -\nlevel 0 0:05 0.1\npost\nhard\neasy\nping 2\nforce\n"
         "computer\nname Fairy-Max 5.0b\nblack\ntime 500\notim 500\nwhite\ngo\n"
         "time 503\notim 488\nc7c6\n"
