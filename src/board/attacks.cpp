@@ -34,23 +34,25 @@ inline void RecordPin(Square square, int16_t direction) {
 }
 
 // Check or pin along one line from the king, given its first two pieces.
-inline void AnalyseLine(int& count, Square first, Square second, int16_t direction, Colour them, PieceCode kinds) {
+inline void AnalyseLine(int& count, int first, int second, int direction, int them, int kinds) {
     if (first == 0) return;
-    const PieceCode c = board[first];
+    const int c = board[first];
     if ((c & 1) == them) {
-        if (c & kinds) RecordChecker(count, first, direction);
+        if (c & kinds) RecordChecker(count, static_cast<Square>(first), static_cast<int16_t>(direction));
     } else if (second != 0) {
-        const PieceCode e = board[second];
-        if ((e & 1) == them && (e & kinds)) RecordPin(first, direction);
+        const int e = board[second];
+        if ((e & 1) == them && (e & kinds)) RecordPin(static_cast<Square>(first), static_cast<int16_t>(direction));
     }
 }
 
 }  // namespace
 
 void AnalyseChecks() {
-    const Colour us = sideToMove;
-    const Colour them = Opponent(us);
-    const Square k = kingSquare[us];
+    // Locals as full-width integers: the compiler spills them without the
+    // narrow stores that stall a later wide reload.
+    const int us = sideToMove;
+    const int them = us ^ 1;
+    const int k = kingSquare[us];
 
     checkers[0].direction = 0;
     checkers[1].direction = 0;
@@ -66,8 +68,8 @@ void AnalyseChecks() {
     const uint64_t orthogonal = OrthogonalSliders(them);
     if ((bitTables.diagonals[kb] & diagonal) | (bitTables.orthogonals[kb] & orthogonal)) {
         for (int d = 0; d < 4; ++d) {
-            Square first;
-            Square second;
+            int first;
+            int second;
             if (bitTables.ray[kb][d] & diagonal) {
                 FirstTwoOnLine(k, d, first, second);
                 AnalyseLine(count, first, second, diagonalDirections[d], them, BISHOP | QUEEN);

@@ -80,7 +80,7 @@ inline Square FirstOnLine(Square s, int line) {
 
 // The first and the second occupied squares from s along a line (0 where
 // there is none).
-inline void FirstTwoOnLine(Square s, int line, Square& first, Square& second) {
+inline void FirstTwoOnLine(int s, int line, int& first, int& second) {
     uint64_t blockers = bitTables.ray[bitTables.index[s]][line] & occupiedSquares;
     first = second = 0;
     if (blockers == 0) return;

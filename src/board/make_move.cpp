@@ -5,169 +5,228 @@
 #include "board/piece_tables.h"
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/move_text.h"
+#include "driver/game_state.h"
 #include "eval/census.h"
 #include "hash/keys.h"
 #include "hash/transposition.h"
 
 using namespace board_detail;
+using board_bits::SquareMask;
+using board_bits::TogglePieceBit;
+
+// Locals are full-width integers throughout: the compiler then spills them
+// without narrow stores that would stall a later wide reload.
 
 namespace {
 
-constexpr Square A1 = MakeSquare(1, 1), D1 = MakeSquare(4, 1), F1 = MakeSquare(6, 1), H1 = MakeSquare(8, 1);
-constexpr Square A8 = MakeSquare(1, 8), D8 = MakeSquare(4, 8), F8 = MakeSquare(6, 8), H8 = MakeSquare(8, 8);
+constexpr int A1 = MakeSquare(1, 1), D1 = MakeSquare(4, 1), F1 = MakeSquare(6, 1), H1 = MakeSquare(8, 1);
+constexpr int A8 = MakeSquare(1, 8), D8 = MakeSquare(4, 8), F8 = MakeSquare(6, 8), H8 = MakeSquare(8, 8);
 
 constexpr int ROOK_SLOT = 3;
 
+// Castling rights that survive a move from or to each square: a move on a
+// rook's home square ends that rook's right.
+struct RightsKept {
+    uint8_t kept[SQUARE_LIMIT];
+    constexpr RightsKept() : kept() {
+        for (int s = 0; s < SQUARE_LIMIT; ++s) kept[s] = 0x0F;
+        kept[H1] = static_cast<uint8_t>(0x0F & ~CASTLE_WK);
+        kept[A1] = static_cast<uint8_t>(0x0F & ~CASTLE_WQ);
+        kept[H8] = static_cast<uint8_t>(0x0F & ~CASTLE_BK);
+        kept[A8] = static_cast<uint8_t>(0x0F & ~CASTLE_BQ);
+    }
+};
+inline constexpr RightsKept rightsKept{};
+
+// Key of the rights that were given up.
+inline uint64_t LostRightsKey(int lost) {
+    uint64_t key = 0;
+    if (lost & CASTLE_WK) key ^= castlingHashTable[WHITE][0];
+    if (lost & CASTLE_WQ) key ^= castlingHashTable[WHITE][1];
+    if (lost & CASTLE_BK) key ^= castlingHashTable[BLACK][0];
+    if (lost & CASTLE_BQ) key ^= castlingHashTable[BLACK][1];
+    return key;
+}
+
 // Takes the piece on square out of its colour's list: the last entry fills
 // its slot.
-inline void RemoveFromList(Colour colour, Square square) {
+inline void RemoveFromList(int colour, int square) {
     const int index = pieceIndex[square];
     const int last = pieceCount[colour] - 1;
+    if (last < 0) return;
     const PieceListEntry moved = pieceList[colour][last];
     pieceList[colour][index] = moved;
     pieceIndex[moved.square] = static_cast<uint8_t>(index);
     pieceCount[colour] = static_cast<uint8_t>(last);
 }
 
-inline void AppendToList(Colour colour, Square square, PieceCode piece) {
+inline void AppendToList(int colour, int square, PieceCode piece) {
     const int n = pieceCount[colour];
     if (n >= 16) return;
-    pieceList[colour][n].square = square;
+    pieceList[colour][n].square = static_cast<Square>(square);
     pieceList[colour][n].piece = piece;
     pieceIndex[square] = static_cast<uint8_t>(n);
     pieceCount[colour] = static_cast<uint8_t>(n + 1);
 }
 
 // Moves the castling rook on board, index and list.
-inline void ShiftRook(Colour colour, Square from, Square to) {
-    const uint64_t squares = board_bits::SquareMask(from) | board_bits::SquareMask(to);
-    board_bits::TogglePieceBit(board[from], squares);
+inline void ShiftRook(int colour, int from, int to) {
+    const uint64_t squares = SquareMask(static_cast<Square>(from)) | SquareMask(static_cast<Square>(to));
+    TogglePieceBit(board[from], squares);
     occupiedSquares ^= squares;
     board[to] = board[from];
     board[from] = EMPTY;
     const int index = pieceIndex[from];
     pieceIndex[to] = static_cast<uint8_t>(index);
     pieceIndex[from] = 0;
-    pieceList[colour][index].square = to;
+    pieceList[colour][index].square = static_cast<Square>(to);
+}
+
+// File letter and rank digit of every square value below 256, as
+// FormatMoveText computes them.
+struct SquareChars {
+    char file[256];
+    char rank[256];
+    constexpr SquareChars() : file(), rank() {
+        for (int s = 0; s < 256; ++s) {
+            file[s] = static_cast<char>((s & 15) | 0x60);
+            rank[s] = static_cast<char>('0' + (s / 16 - 1) % 10);
+        }
+    }
+};
+inline constexpr SquareChars squareChars{};
+
+inline char FileChar(int s) { return s < 256 ? squareChars.file[s] : static_cast<char>((s & 15) | 0x60); }
+inline char RankChar(int s) { return s < 256 ? squareChars.rank[s] : static_cast<char>('0' + (s / 16 - 1) % 10); }
+
+inline void CopyEight(const char* text, char* buffer) {
+    for (int i = 0; i < 8; ++i) buffer[i] = text[i];
 }
 
 }  // namespace
 
+void WriteMoveText(const Move& move, char* buffer) {
+    const bool enginesTurn = engineSide == sideToMove;
+    const char separator = enginesTurn && !forceMode ? 'x' : '-';
+    captureSeparator = separator;
+    if (move.flags & MOVE_CASTLE_KING) {
+        CopyEight(enginesTurn ? "  0-0  " : (engineSide == BLACK ? " e1-g1 " : " e8-g8 "), buffer);
+        return;
+    }
+    if (move.flags & MOVE_CASTLE_QUEEN) {
+        CopyEight(enginesTurn ? " 0-0-0 " : (engineSide == BLACK ? " e1-c1 " : " e8-c8 "), buffer);
+        return;
+    }
+    const int from = move.from;
+    const int to = move.to;
+    const PieceCode mover = board[from < BOARD_CELLS ? from : 0];
+    buffer[0] = (mover & PAWN) ? ' ' : pieceLetter[mover | 1];
+    buffer[1] = FileChar(from);
+    buffer[2] = RankChar(from);
+    buffer[3] = (move.flags & MOVE_CAPTURE) ? separator : '-';
+    buffer[4] = FileChar(to);
+    buffer[5] = RankChar(to);
+    buffer[6] = move.promotion ? pieceLetter[move.promotion | 1] : ' ';
+    buffer[7] = '\0';
+}
+
 void MakeMove(const Move& move) {
-    const Square from = move.from;
-    const Square to = move.to;
+    // The record first: nothing else is live across the text formatting.
+    {
+        const int p = ply;
+        if (p >= recordLength || !SameMove(gameMoves[p], move)) {
+            WriteMoveText(move, moveText[p]);
+            gameMoves[p] = move;
+            recordLength = static_cast<uint16_t>(p + 1);
+        }
+    }
+    const int from = move.from;
+    const int to = move.to;
+    const int flags = move.flags;
     const int p = ply;
     const int n = p + 1;
-    const Colour us = sideToMove;
-    const Colour them = Opponent(us);
-
-    lastMoveTo = to;
-    if (p < recordLength && SameMove(gameMoves[p], move)) {
-        ply = static_cast<uint16_t>(n);
-    } else {
-        FormatMoveText(move, moveText[p]);
-        gameMoves[p] = move;
-        recordLength = static_cast<uint16_t>(n);
-        ply = static_cast<uint16_t>(n);
-    }
-
-    uint8_t rights = castlingRights[p];
-    uint64_t key = hashKey[p];
+    const int us = sideToMove;
+    const int them = us ^ 1;
+    lastMoveTo = static_cast<Square>(to);
+    ply = static_cast<uint16_t>(n);
 
     const PieceCode mover = board[from];
-    lastIrreversiblePly[n] = ((mover & PAWN) || move.captured != 0) ? static_cast<uint16_t>(n) : lastIrreversiblePly[p];
+    lastIrreversiblePly[n] =
+        ((mover & PAWN) || move.captured != 0) ? static_cast<uint16_t>(n) : lastIrreversiblePly[p];
 
+    // The sums wrap as 16-bit values; one narrowing at the end gives the
+    // same result as narrowing after every step.
     const int16_t* moverTable = EvalOf(mover);
-    pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] + moverTable[to] - moverTable[from]);
+    int ourSum = pieceSquareSum[us] + moverTable[to] - moverTable[from];
+    int theirSum = pieceSquareSum[them];
     const uint64_t* moverKeys = KeysOf(mover);
-    key ^= moverKeys[from] ^ moverKeys[to];
+    uint64_t key = hashKey[p] ^ moverKeys[from] ^ moverKeys[to];
 
+    int rights = castlingRights[p];
+    if (mover & KING) kingSquare[us] = static_cast<Square>(to);
     if (rights) {
-        if ((from == H1 || to == H1) && (rights & CASTLE_WK)) {
-            rights &= ~CASTLE_WK;
-            key ^= castlingHashTable[WHITE][0];
-        }
-        if ((from == A1 || to == A1) && (rights & CASTLE_WQ)) {
-            rights &= ~CASTLE_WQ;
-            key ^= castlingHashTable[WHITE][1];
-        }
-        if ((from == H8 || to == H8) && (rights & CASTLE_BK)) {
-            rights &= ~CASTLE_BK;
-            key ^= castlingHashTable[BLACK][0];
-        }
-        if ((from == A8 || to == A8) && (rights & CASTLE_BQ)) {
-            rights &= ~CASTLE_BQ;
-            key ^= castlingHashTable[BLACK][1];
+        int kept = rights & rightsKept.kept[from] & rightsKept.kept[to];
+        if (mover & KING) kept &= us == WHITE ? ~(CASTLE_WK | CASTLE_WQ) : ~(CASTLE_BK | CASTLE_BQ);
+        if (kept != rights) {
+            key ^= LostRightsKey(rights ^ kept);
+            rights = kept;
         }
     }
 
-    if (mover & KING) {
-        kingSquare[us] = to;
-        const uint8_t kingSide = us == WHITE ? CASTLE_WK : CASTLE_BK;
-        const uint8_t queenSide = us == WHITE ? CASTLE_WQ : CASTLE_BQ;
-        if (rights & kingSide) {
-            rights &= ~kingSide;
-            key ^= castlingHashTable[us][0];
-        }
-        if (rights & queenSide) {
-            rights &= ~queenSide;
-            key ^= castlingHashTable[us][1];
-        }
-    }
-
-    if (move.flags & MOVE_EN_PASSANT) {
-        const Square s = pawnPush[them][to].single;
-        material[them] -= ValueOf(board[s]);
-        board_bits::TogglePieceBit(board[s], board_bits::SquareMask(s));
-        occupiedSquares &= ~board_bits::SquareMask(s);
+    if (flags & MOVE_EN_PASSANT) {
+        const int s = pawnPush[them][to].single;
+        const PieceCode victim = board[s];
+        material[them] -= ValueOf(victim);
+        TogglePieceBit(victim, SquareMask(static_cast<Square>(s)));
+        occupiedSquares &= ~SquareMask(static_cast<Square>(s));
         board[s] = EMPTY;
         RemoveFromList(them, s);
         pieceIndex[s] = 0;
         key ^= pawnHashTable[them][s];
-        pieceSquareSum[them] = static_cast<int16_t>(pieceSquareSum[them] - evalTable[0][them][s]);
-    } else if (move.flags & MOVE_CAPTURE) {
+        theirSum -= evalTable[0][them][s];
+    } else if (flags & MOVE_CAPTURE) {
         const PieceCode victim = board[to];
-        board_bits::TogglePieceBit(victim, board_bits::SquareMask(to));
+        TogglePieceBit(victim, SquareMask(static_cast<Square>(to)));
         material[them] -= ValueOf(victim);
         RemoveFromList(them, to);
-        pieceSquareSum[them] = static_cast<int16_t>(pieceSquareSum[them] - (EvalOf(victim)[to] + exchangeBonus));
+        theirSum -= EvalOf(victim)[to] + exchangeBonus;
         key ^= KeysOf(victim)[to];
     }
 
-    if (move.flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) {
-        const bool kingSide = (move.flags & MOVE_CASTLE_KING) != 0;
-        const Square rookFrom = kingSide ? (us == WHITE ? H1 : H8) : (us == WHITE ? A1 : A8);
-        const Square rookTo = kingSide ? (us == WHITE ? F1 : F8) : (us == WHITE ? D1 : D8);
+    if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) {
+        const bool kingSide = (flags & MOVE_CASTLE_KING) != 0;
+        const int rookFrom = kingSide ? (us == WHITE ? H1 : H8) : (us == WHITE ? A1 : A8);
+        const int rookTo = kingSide ? (us == WHITE ? F1 : F8) : (us == WHITE ? D1 : D8);
         ShiftRook(us, rookFrom, rookTo);
         key ^= rookHashTable[us][rookFrom] ^ rookHashTable[us][rookTo];
         const int bonus = kingSide ? castlingIncentive : castlingIncentive / 2;
         const int16_t* rookTable = evalTable[ROOK_SLOT][us];
-        pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] + bonus - rookTable[rookFrom] + rookTable[rookTo]);
+        ourSum += bonus - rookTable[rookFrom] + rookTable[rookTo];
     }
 
     PieceCode landing = mover;
-    if (move.flags & MOVE_PROMOTION) {
+    if (flags & MOVE_PROMOTION) {
         const PieceCode promoted = move.promotion;
         material[us] += ValueOf(promoted) - ValueOf(mover);
         pieceList[us][pieceIndex[from]].piece = promoted;
-        const int16_t* promotedTable = EvalOf(promoted);
-        pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] + promotedTable[to] - moverTable[to]);
+        ourSum += EvalOf(promoted)[to] - moverTable[to];
         key ^= KeysOf(promoted)[to] ^ moverKeys[to];
         landing = promoted;
     }
 
+    const uint64_t fromBit = SquareMask(static_cast<Square>(from));
+    const uint64_t toBit = SquareMask(static_cast<Square>(to));
     board[to] = landing;
     board[from] = EMPTY;
-    board_bits::TogglePieceBit(mover, board_bits::SquareMask(from));
-    board_bits::TogglePieceBit(landing, board_bits::SquareMask(to));
-    occupiedSquares = (occupiedSquares & ~board_bits::SquareMask(from)) | board_bits::SquareMask(to);
+    TogglePieceBit(mover, fromBit);
+    TogglePieceBit(landing, toBit);
+    occupiedSquares = (occupiedSquares & ~fromBit) | toBit;
     const int index = pieceIndex[from];
     pieceIndex[to] = static_cast<uint8_t>(index);
-    pieceList[us][index].square = to;
+    pieceList[us][index].square = static_cast<Square>(to);
     pieceIndex[from] = 0;
 
-    if (move.flags & MOVE_DOUBLE_PUSH) {
+    if (flags & MOVE_DOUBLE_PUSH) {
         key ^= enPassantHashTable[from & 15];
         enPassantSquare[n] = pawnPush[us][from].single;
     } else {
@@ -178,68 +237,79 @@ void MakeMove(const Move& move) {
     key ^= movedHash;
     TtPrefetch(key);
     hashKey[n] = key;
-    castlingRights[n] = rights;
-    sideToMove = them;
+    castlingRights[n] = static_cast<uint8_t>(rights);
+    pieceSquareSum[us] = static_cast<int16_t>(ourSum);
+    pieceSquareSum[them] = static_cast<int16_t>(theirSum);
+    sideToMove = static_cast<Colour>(them);
 }
 
 void UnmakeMove() {
     if (ply == 0) return;
-    ply = static_cast<uint16_t>(ply - 1);
-    lastMoveTo = ply == 0 ? 0 : gameMoves[ply - 1].to;
-    const Move m = gameMoves[ply];
+    const int p = ply - 1;
+    ply = static_cast<uint16_t>(p);
+    lastMoveTo = p == 0 ? 0 : gameMoves[p - 1].to;
+    const Move m = gameMoves[p];
+    const int from = m.from;
+    const int to = m.to;
+    const int flags = m.flags;
 
-    sideToMove = Opponent(sideToMove);
-    const Colour us = sideToMove;
-    const Colour them = Opponent(us);
+    const int us = sideToMove ^ 1;
+    const int them = us ^ 1;
+    sideToMove = static_cast<Colour>(us);
+    int ourSum = pieceSquareSum[us];
+    int theirSum = pieceSquareSum[them];
 
-    const int index = pieceIndex[m.to];
-    pieceList[us][index].square = m.from;
-    pieceIndex[m.from] = static_cast<uint8_t>(index);
-    pieceIndex[m.to] = 0;
-    const PieceCode landing = board[m.to];
-    board[m.from] = landing;
-    board[m.to] = EMPTY;
-    board_bits::TogglePieceBit(landing, board_bits::SquareMask(m.to));
-    occupiedSquares = (occupiedSquares & ~board_bits::SquareMask(m.to)) | board_bits::SquareMask(m.from);
-    if (board[m.from] & KING) kingSquare[us] = m.from;
+    const int index = pieceIndex[to];
+    pieceList[us][index].square = static_cast<Square>(from);
+    pieceIndex[from] = static_cast<uint8_t>(index);
+    pieceIndex[to] = 0;
+    const PieceCode landing = board[to];
+    board[from] = landing;
+    board[to] = EMPTY;
+    TogglePieceBit(landing, SquareMask(static_cast<Square>(to)));
+    occupiedSquares = (occupiedSquares & ~SquareMask(static_cast<Square>(to))) | SquareMask(static_cast<Square>(from));
+    if (landing & KING) kingSquare[us] = static_cast<Square>(from);
 
-    if (m.flags & MOVE_PROMOTION) {
-        const PieceCode promoted = board[m.from];
+    PieceCode restored = landing;
+    if (flags & MOVE_PROMOTION) {
         const PieceCode pawn = static_cast<PieceCode>(us | PAWN);
-        material[us] += ValueOf(pawn) - ValueOf(promoted);
+        material[us] += ValueOf(pawn) - ValueOf(landing);
         pieceList[us][index].piece = pawn;
-        board[m.from] = pawn;
-        pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] - (EvalOf(promoted)[m.to] - evalTable[0][us][m.to]));
+        board[from] = pawn;
+        ourSum -= EvalOf(landing)[to] - evalTable[0][us][to];
+        restored = pawn;
     }
 
-    if (m.flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) {
-        const bool kingSide = (m.flags & MOVE_CASTLE_KING) != 0;
-        const Square corner = kingSide ? (us == WHITE ? H1 : H8) : (us == WHITE ? A1 : A8);
-        const Square rookSquare = kingSide ? (us == WHITE ? F1 : F8) : (us == WHITE ? D1 : D8);
+    if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) {
+        const bool kingSide = (flags & MOVE_CASTLE_KING) != 0;
+        const int corner = kingSide ? (us == WHITE ? H1 : H8) : (us == WHITE ? A1 : A8);
+        const int rookSquare = kingSide ? (us == WHITE ? F1 : F8) : (us == WHITE ? D1 : D8);
         ShiftRook(us, rookSquare, corner);
         const int bonus = kingSide ? castlingIncentive : castlingIncentive / 2;
         const int16_t* rookTable = evalTable[ROOK_SLOT][us];
-        pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] - (bonus - rookTable[corner] + rookTable[rookSquare]));
+        ourSum -= bonus - rookTable[corner] + rookTable[rookSquare];
     }
 
-    if (m.flags & MOVE_EN_PASSANT) {
-        const Square s = pawnPush[them][m.to].single;
+    if (flags & MOVE_EN_PASSANT) {
+        const int s = pawnPush[them][to].single;
         material[them] += ValueOf(m.captured);
         AppendToList(them, s, m.captured);
         board[s] = m.captured;
-        board_bits::TogglePieceBit(m.captured, board_bits::SquareMask(s));
-        occupiedSquares |= board_bits::SquareMask(s);
-        pieceSquareSum[them] = static_cast<int16_t>(pieceSquareSum[them] + evalTable[0][them][s]);
-    } else if (m.flags & MOVE_CAPTURE) {
-        board[m.to] = m.captured;
-        board_bits::TogglePieceBit(m.captured, board_bits::SquareMask(m.to));
-        occupiedSquares |= board_bits::SquareMask(m.to);
+        TogglePieceBit(m.captured, SquareMask(static_cast<Square>(s)));
+        occupiedSquares |= SquareMask(static_cast<Square>(s));
+        theirSum += evalTable[0][them][s];
+    } else if (flags & MOVE_CAPTURE) {
+        board[to] = m.captured;
+        TogglePieceBit(m.captured, SquareMask(static_cast<Square>(to)));
+        occupiedSquares |= SquareMask(static_cast<Square>(to));
         material[them] += ValueOf(m.captured);
-        AppendToList(them, m.to, m.captured);
-        pieceSquareSum[them] = static_cast<int16_t>(pieceSquareSum[them] + exchangeBonus + EvalOf(m.captured)[m.to]);
+        AppendToList(them, to, m.captured);
+        theirSum += exchangeBonus + EvalOf(m.captured)[to];
     }
 
-    board_bits::TogglePieceBit(board[m.from], board_bits::SquareMask(m.from));
-    const int16_t* restoredTable = EvalOf(board[m.from]);
-    pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] - (restoredTable[m.to] - restoredTable[m.from]));
+    TogglePieceBit(restored, SquareMask(static_cast<Square>(from)));
+    const int16_t* restoredTable = EvalOf(restored);
+    ourSum -= restoredTable[to] - restoredTable[from];
+    pieceSquareSum[us] = static_cast<int16_t>(ourSum);
+    pieceSquareSum[them] = static_cast<int16_t>(theirSum);
 }

@@ -375,14 +375,21 @@ void CaptureMoves(Colour us, Out& result) {
     const uint64_t theirs = ColourSquares(them);
     const Square ep = enPassantSquare[ply];
     const uint64_t pawnTargets = theirs | (ep < SQUARE_LIMIT ? SquareMask(ep) : 0);
-    const int promotionRank = us == WHITE ? 7 : 2;
+    // Our pawns on the rank before promotion or with a target in reach,
+    // found for all pawns at once.
+    constexpr uint64_t FILE_A = 0x0101010101010101ull;
+    constexpr uint64_t FILE_H = 0x8080808080808080ull;
+    const uint64_t pawnWork =
+        pieceBits[us][0] &
+        (us == WHITE ? ((pawnTargets >> 9) & ~FILE_H) | ((pawnTargets >> 7) & ~FILE_A) | 0x00FF000000000000ull
+                     : ((pawnTargets << 7) & ~FILE_H) | ((pawnTargets << 9) & ~FILE_A) | 0x000000000000FF00ull);
     const int n = pieceCount[us];
     for (int i = 0; i < n; ++i) {
         const Square from = pieceList[us][i].square;
         const PieceCode piece = pieceList[us][i].piece;
         const int fb = BitIndex(from);
         if (piece & PAWN) {
-            if (RankOf(from) == promotionRank || (bitTables.pawnTo[us][fb] & pawnTargets)) PawnCaptures(from, us, them, out);
+            if (SquareMask(from) & pawnWork) PawnCaptures(from, us, them, out);
         } else if (piece & KNIGHT) {
             if (bitTables.knight[fb] & theirs) KnightMoves<true>(from, them, out);
         } else if (piece & KING) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/make_move.h"
 #include "driver/engine.h"
 #include "driver/game_state.h"
 #include "driver/move_text.h"
@@ -56,7 +57,7 @@ void FreePath(PvNode* first) {
 }
 
 void SetPathMove(PvNode* element, const Move& move) {
-    FormatMoveText(move, element->text);
+    WriteMoveText(move, element->text);
     element->text[7] = '\0';
     element->move = move;
 }
