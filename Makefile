@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 900
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build run test check check-sanitize check-fuzz check-interop fuzz install clean
+.PHONY: all build run test check check-sanitize check-fuzz check-interop fuzz install clean compare
 
 all: build
 
@@ -45,6 +45,11 @@ check-interop: build
 
 fuzz:
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Perft and search rates beside Stockfish and HoiChess, and the engine's
+# peak memory, measured in one run (installs the two peers when missing).
+compare: build
+	tools/compare-speed.sh $(BUILD)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
