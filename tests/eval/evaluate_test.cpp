@@ -266,7 +266,9 @@ void CrossCheck(int depth, const std::string& fen, int& nodes, int& terminal) {
         ASSERT_EQ(score, checkCount > 0 ? static_cast<int>(ply) - 10000 : 0) << fen;
         return;
     }
-    if (checkCount > 0) ASSERT_EQ(score, -16000) << fen;
+    if (checkCount > 0) {
+        ASSERT_EQ(score, -16000) << fen;
+    }
     if (depth == 0) return;
     for (int i = 0; i < count; ++i) {
         MakeMove(moves[i]);
