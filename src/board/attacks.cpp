@@ -30,6 +30,7 @@ int pinnedCount = 0;
 
 inline void RecordPin(Square square, int16_t direction) {
     pinDirection[square] = direction;
+    pinnedSquareBits |= SquareMask(square);
     if (pinnedCount < 8) pinnedSquares[pinnedCount++] = square;
 }
 
@@ -58,6 +59,7 @@ void AnalyseChecks() {
     checkers[1].direction = 0;
     for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
     pinnedCount = 0;
+    pinnedSquareBits = 0;
     int count = 0;
 
     // Only a line that holds a slider of them able to move along it can

@@ -1,5 +1,8 @@
 #include "board/make_move.h"
 
+#include <bit>
+#include <cstring>
+
 #include "board/bits.h"
 #include "board/geometry.h"
 #include "board/piece_tables.h"
@@ -83,21 +86,25 @@ inline void ShiftRook(int colour, int from, int to) {
 }
 
 // File letter and rank digit of every square value below 256, as
-// FormatMoveText computes them.
+// FormatMoveText computes them, as a little-endian pair of bytes.
 struct SquareChars {
-    char file[256];
-    char rank[256];
-    constexpr SquareChars() : file(), rank() {
+    uint16_t pair[256];
+    constexpr SquareChars() : pair() {
         for (int s = 0; s < 256; ++s) {
-            file[s] = static_cast<char>((s & 15) | 0x60);
-            rank[s] = static_cast<char>('0' + (s / 16 - 1) % 10);
+            const int file = (s & 15) | 0x60;
+            const int rank = ('0' + (s / 16 - 1) % 10) & 0xFF;
+            pair[s] = static_cast<uint16_t>(file | (rank << 8));
         }
     }
 };
 inline constexpr SquareChars squareChars{};
 
-inline char FileChar(int s) { return s < 256 ? squareChars.file[s] : static_cast<char>((s & 15) | 0x60); }
-inline char RankChar(int s) { return s < 256 ? squareChars.rank[s] : static_cast<char>('0' + (s / 16 - 1) % 10); }
+inline uint64_t SquarePair(int s) {
+    if (s < 256) return squareChars.pair[s];
+    const int file = (s & 15) | 0x60;
+    const int rank = ('0' + (s / 16 - 1) % 10) & 0xFF;
+    return static_cast<uint64_t>(file | (rank << 8));
+}
 
 inline void CopyEight(const char* text, char* buffer) {
     for (int i = 0; i < 8; ++i) buffer[i] = text[i];
@@ -105,29 +112,32 @@ inline void CopyEight(const char* text, char* buffer) {
 
 }  // namespace
 
+// The eight bytes are composed in one word (first byte lowest) and stored
+// at once.
 void WriteMoveText(const Move& move, char* buffer) {
     const bool enginesTurn = engineSide == sideToMove;
     const char separator = enginesTurn && !forceMode ? 'x' : '-';
     captureSeparator = separator;
-    if (move.flags & MOVE_CASTLE_KING) {
-        CopyEight(enginesTurn ? "  0-0  " : (engineSide == BLACK ? " e1-g1 " : " e8-g8 "), buffer);
-        return;
-    }
-    if (move.flags & MOVE_CASTLE_QUEEN) {
-        CopyEight(enginesTurn ? " 0-0-0 " : (engineSide == BLACK ? " e1-c1 " : " e8-c8 "), buffer);
+    const int flags = move.flags;
+    if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) {
+        if (flags & MOVE_CASTLE_KING) {
+            CopyEight(enginesTurn ? "  0-0  " : (engineSide == BLACK ? " e1-g1 " : " e8-g8 "), buffer);
+        } else {
+            CopyEight(enginesTurn ? " 0-0-0 " : (engineSide == BLACK ? " e1-c1 " : " e8-c8 "), buffer);
+        }
         return;
     }
     const int from = move.from;
-    const int to = move.to;
     const PieceCode mover = board[from < BOARD_CELLS ? from : 0];
-    buffer[0] = (mover & PAWN) ? ' ' : pieceLetter[mover | 1];
-    buffer[1] = FileChar(from);
-    buffer[2] = RankChar(from);
-    buffer[3] = (move.flags & MOVE_CAPTURE) ? separator : '-';
-    buffer[4] = FileChar(to);
-    buffer[5] = RankChar(to);
-    buffer[6] = move.promotion ? pieceLetter[move.promotion | 1] : ' ';
-    buffer[7] = '\0';
+    const uint64_t letter = static_cast<uint8_t>((mover & PAWN) ? ' ' : pieceLetter[mover | 1]);
+    const uint64_t cut = static_cast<uint8_t>((flags & MOVE_CAPTURE) ? separator : '-');
+    const uint64_t promotion = static_cast<uint8_t>(move.promotion ? pieceLetter[move.promotion | 1] : ' ');
+    const uint64_t word = letter | (SquarePair(from) << 8) | (cut << 24) | (SquarePair(move.to) << 32) | (promotion << 48);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(buffer, &word, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) buffer[i] = static_cast<char>(word >> (8 * i));
+    }
 }
 
 void MakeMove(const Move& move) {

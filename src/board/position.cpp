@@ -29,6 +29,7 @@ void ResetPositionStateForTests() {
     checkCount = 0;
     checkers[0] = checkers[1] = CheckerInfo{};
     std::memset(pinDirection, 0, sizeof pinDirection);
+    pinnedSquareBits = 0;
     std::memset(historyTable, 0, sizeof historyTable);
     engineSide = BLACK;
 }

@@ -49,6 +49,8 @@ inline Square lastMoveTo = 0;
 inline uint8_t checkCount = 0;
 inline CheckerInfo checkers[2];
 inline int16_t pinDirection[SQUARE_LIMIT];
+// The squares given a pin direction, one bit each (order of occupiedSquares).
+inline uint64_t pinnedSquareBits = 0;
 
 // Move-ordering counters [colour][from][to].
 inline uint16_t historyTable[2][SQUARE_LIMIT][SQUARE_LIMIT];

@@ -1,11 +1,14 @@
 #include "eval/evaluate.h"
 
 #include "board/attacks.h"
+#include "board/bits.h"
 #include "board/geometry.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "hash/transposition.h"
 #include "search/search_state.h"
+
+using namespace board_bits;
 
 namespace {
 
@@ -46,52 +49,95 @@ bool EnPassantIsLegal(Square from, Square to, Colour us, Colour them) {
     return legal;
 }
 
-bool HasMoveNotInCheck(Colour us, Colour them) {
-    const int count = pieceCount[us] <= 16 ? pieceCount[us] : 16;
+// Whether the piece on s has a legal move (not in check): the per-piece rule.
+bool PieceHasMove(Square s, PieceCode piece, Colour us, Colour them) {
     const Square epSquare = enPassantSquare[ply];
-    for (int i = 0; i < count; ++i) {
-        const Square s = pieceList[us][i].square;
-        const PieceCode piece = pieceList[us][i].piece;
-        const int pin = pinDirection[s];
-        if (piece & PAWN) {
-            if ((pin == 0 || pin == 16 || pin == -16) && board[pawnPush[us][s].single] == EMPTY) return true;
-            for (int j = 0; j < 2; ++j) {
-                if (!PinAllows(pin, pawnCaptureDirections[us][j])) continue;
-                const Square t = pawnCaptureTargets[us][s][j];
-                if (t == 0) continue;
-                if (t == epSquare) {
-                    if (EnPassantIsLegal(s, t, us, them)) return true;
-                } else if (IsTheirs(board[t], them)) {
-                    return true;
-                }
-            }
-        } else if (piece & KNIGHT) {
-            if (pin != 0) continue;
-            for (int k = 0; k < 8; ++k) {
-                const Square t = knightTargets[s][k];
-                if (t == 0) break;
-                if (EmptyOrTheirs(board[t], them)) return true;
-            }
-        } else if (piece & KING) {
-            if (KingHasLegalMove(s)) return true;
-        } else {
-            // Only the first square of a line needs a look: a slider that
-            // cannot reach it cannot reach any square of that line.
-            if (piece & (BISHOP | QUEEN)) {
-                for (int d = 0; d < 4; ++d) {
-                    if (!PinAllows(pin, diagonalDirections[d])) continue;
-                    const Square t = diagonalRays[s][d][0];
-                    if (t != 0 && EmptyOrTheirs(board[t], them)) return true;
-                }
-            }
-            if (piece & (ROOK | QUEEN)) {
-                for (int d = 0; d < 4; ++d) {
-                    if (!PinAllows(pin, orthogonalDirections[d])) continue;
-                    const Square t = orthogonalRays[s][d][0];
-                    if (t != 0 && EmptyOrTheirs(board[t], them)) return true;
-                }
+    const int pin = pinDirection[s];
+    if (piece & PAWN) {
+        if ((pin == 0 || pin == 16 || pin == -16) && board[pawnPush[us][s].single] == EMPTY) return true;
+        for (int j = 0; j < 2; ++j) {
+            if (!PinAllows(pin, pawnCaptureDirections[us][j])) continue;
+            const Square t = pawnCaptureTargets[us][s][j];
+            if (t == 0) continue;
+            if (t == epSquare) {
+                if (EnPassantIsLegal(s, t, us, them)) return true;
+            } else if (IsTheirs(board[t], them)) {
+                return true;
             }
         }
+        return false;
+    }
+    if (piece & KNIGHT) {
+        if (pin != 0) return false;
+        for (int k = 0; k < 8; ++k) {
+            const Square t = knightTargets[s][k];
+            if (t == 0) break;
+            if (EmptyOrTheirs(board[t], them)) return true;
+        }
+        return false;
+    }
+    if (piece & KING) return KingHasLegalMove(s) != 0;
+    // Only the first square of a line needs a look: a slider that cannot
+    // reach it cannot reach any square of that line.
+    if (piece & (BISHOP | QUEEN)) {
+        for (int d = 0; d < 4; ++d) {
+            if (!PinAllows(pin, diagonalDirections[d])) continue;
+            const Square t = diagonalRays[s][d][0];
+            if (t != 0 && EmptyOrTheirs(board[t], them)) return true;
+        }
+    }
+    if (piece & (ROOK | QUEEN)) {
+        for (int d = 0; d < 4; ++d) {
+            if (!PinAllows(pin, orthogonalDirections[d])) continue;
+            const Square t = orthogonalRays[s][d][0];
+            if (t != 0 && EmptyOrTheirs(board[t], them)) return true;
+        }
+    }
+    return false;
+}
+
+// Whether any piece has a move, by the per-piece rule. Only the answer
+// counts, so the unpinned pieces are tested all at once from the occupancy
+// words (cheapest tests first); pinned pieces, en passant and the king go
+// through the per-piece rule.
+bool HasMoveNotInCheck(Colour us, Colour them) {
+    constexpr uint64_t FILE_A = 0x0101010101010101ull;
+    constexpr uint64_t FILE_H = 0x8080808080808080ull;
+    const uint64_t own = ColourSquares(us);
+    const uint64_t theirs = ColourSquares(them);
+    const uint64_t empty = ~(own | theirs);
+    const uint64_t loose = own & ~pinnedSquareBits;
+
+    const uint64_t pawns = pieceBits[us][0] & loose;
+    if (us == WHITE) {
+        if (pawns & ((empty >> 8) | ((theirs >> 9) & ~FILE_H) | ((theirs >> 7) & ~FILE_A))) return true;
+    } else {
+        if (pawns & ((empty << 8) | ((theirs << 7) & ~FILE_H) | ((theirs << 9) & ~FILE_A))) return true;
+    }
+    for (uint64_t b = pieceBits[us][1] & loose; b != 0; b &= b - 1) {
+        if (bitTables.knight[__builtin_ctzll(b)] & ~own) return true;
+    }
+    for (uint64_t b = (pieceBits[us][2] | pieceBits[us][4]) & loose; b != 0; b &= b - 1) {
+        const int i = __builtin_ctzll(b);
+        if (bitTables.king[i] & bitTables.diagonals[i] & ~own) return true;
+    }
+    for (uint64_t b = (pieceBits[us][3] | pieceBits[us][4]) & loose; b != 0; b &= b - 1) {
+        const int i = __builtin_ctzll(b);
+        if (bitTables.king[i] & bitTables.orthogonals[i] & ~own) return true;
+    }
+    // En passant by any pawn, pinned ones through the rule below.
+    const Square epSquare = enPassantSquare[ply];
+    if (epSquare < SQUARE_LIMIT && SquareMask(epSquare) != 0) {
+        for (uint64_t b = pieceBits[us][0] & loose & bitTables.pawnFrom[us][BitIndex(epSquare)]; b != 0; b &= b - 1) {
+            if (EnPassantIsLegal(bitTables.square[__builtin_ctzll(b)], epSquare, us, them)) return true;
+        }
+    }
+    for (uint64_t b = own & pinnedSquareBits; b != 0; b &= b - 1) {
+        const Square s = bitTables.square[__builtin_ctzll(b)];
+        if (PieceHasMove(s, board[s], us, them)) return true;
+    }
+    for (uint64_t b = pieceBits[us][5]; b != 0; b &= b - 1) {
+        if (KingHasLegalMove(bitTables.square[__builtin_ctzll(b)])) return true;
     }
     return false;
 }

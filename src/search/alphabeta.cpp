@@ -251,7 +251,7 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
 
     for (int last = count - 1; last >= 0; --last) {
         if (historyUpdates[sideToMove] != keyedHistory) {
-            FillMoveOrderKeys(list, last + 1, keys);
+            RefreshHistoryKeys(list, last + 1, keys);
             keyedHistory = historyUpdates[sideToMove];
         }
         if (last > 0) KeyedHeapSiftDown(list, keys, 0, last);

@@ -62,6 +62,14 @@ void FillMoveOrderKeys(const Move* list, int count, uint64_t* keys) {
     for (int i = 0; i < count; ++i) keys[i] = MoveOrderKey(list[i]);
 }
 
+void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys) {
+    constexpr uint64_t HISTORY_FIELD = uint64_t{0xFFFF} << 17;
+    const uint16_t (*history)[SQUARE_LIMIT] = historyTable[sideToMove];
+    for (int i = 0; i < count; ++i) {
+        keys[i] = (keys[i] & ~HISTORY_FIELD) | (static_cast<uint64_t>(history[list[i].from][list[i].to]) << 17);
+    }
+}
+
 void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
     const Move e = list[start];
     const uint64_t ek = keys[start];

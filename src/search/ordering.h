@@ -13,6 +13,9 @@ void SortRootMoves(Move* list, int count);
 // and again only after the side's history counters have changed.
 uint64_t MoveOrderKey(const Move& move);
 void FillMoveOrderKeys(const Move* list, int count, uint64_t* keys);
+// Brings the history field of each key up to date (the rest of a key does
+// not change while its list is searched).
+void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys);
 // MoveHeapSiftDown over the keys, moving each move with its key.
 void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last);
 

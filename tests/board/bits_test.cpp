@@ -117,10 +117,13 @@ std::string CompareAnalysis(const std::string& where) {
     for (int i = expected.count; i < 2; ++i) {
         if (checkers[i].direction != 0) faults += "stale checker direction ";
     }
+    uint64_t pinned = 0;
     for (int i = 0; i < pieceCount[sideToMove]; ++i) {
         const Square s = pieceList[sideToMove][i].square;
         if (pinDirection[s] != expected.pins[s]) faults += "pin at " + SquareName(s) + " ";
+        if (expected.pins[s] != 0) pinned |= Bit(s);
     }
+    if (pinned != pinnedSquareBits) faults += "pinned squares ";
     for (int s = 0; s < SQUARE_LIMIT; ++s) {
         if (!IsRealSquare(s)) continue;
         for (Colour a : {WHITE, BLACK}) {

@@ -83,6 +83,12 @@ TEST_F(OrderKeys, KeyedSelectionPicksTheSameSequence) {
                 KeyedHeapSiftDown(keyed.data(), keys.data(), i, count - 1);
             }
         }
+        // New history counters: refreshing the keys gives the keys anew.
+        ScrambleHistory(random);
+        std::vector<uint64_t> fresh(plain.size());
+        FillMoveOrderKeys(keyed.data(), count, fresh.data());
+        RefreshHistoryKeys(keyed.data(), count, keys.data());
+        ASSERT_EQ(keys, fresh) << fen;
         for (int last = count - 1; last >= 0; --last) {
             if (last > 0) {
                 MoveHeapSiftDown(plain.data(), 0, last);
