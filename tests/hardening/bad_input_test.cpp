@@ -4,7 +4,6 @@
 // its input with both allocation counters at 0 and status 0.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -56,14 +55,20 @@ std::set<std::string> LegalRepliesToE4() {
     return replies;
 }
 
-// From and to squares of an announced move ("move ... e7-e5 ...").
+// From and to squares of the first announced move ("move ... e7-e5 ..."),
+// as "e7e5".
 std::string AnnouncedSquares(const std::string& output) {
-    std::smatch line;
-    if (!std::regex_search(output, line, std::regex(R"(move ([^\n]*))"))) return "";
-    std::smatch squares;
-    const std::string text = line[1].str();
-    if (!std::regex_search(text, squares, std::regex(R"(([a-h][1-8])[-x]?([a-h][1-8]))"))) return text;
-    return squares[1].str() + squares[2].str();
+    const size_t line = output.compare(0, 5, "move ") == 0 ? 0 : output.find("\nmove ");
+    if (line == std::string::npos) return "";
+    const size_t start = line == 0 && output[0] == 'm' ? 5 : line + 6;
+    const std::string text = output.substr(start, output.find('\n', start) - start);
+    auto square = [&](size_t i) { return i + 1 < text.size() && text[i] >= 'a' && text[i] <= 'h' && text[i + 1] >= '1' && text[i + 1] <= '8'; };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!square(i)) continue;
+        const size_t to = (i + 2 < text.size() && (text[i + 2] == '-' || text[i + 2] == 'x')) ? i + 3 : i + 2;
+        if (square(to)) return text.substr(i, 2) + text.substr(to, 2);
+    }
+    return text;
 }
 
 void RunRow(const Row& row, const std::set<std::string>& replies) {

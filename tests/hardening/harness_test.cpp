@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -138,10 +137,13 @@ TEST_F(HarnessTest, AnalysisStopsWhenTheMemoryStreamHoldsMoreInput) {
         harness::RunGuarded([](void* s) { CommandLoop(static_cast<FILE*>(s)); }, stream);
     });
     std::fclose(stream);
-    const std::regex thinking(R"(^ ?\d+ -?\d+ \d+ \d+ .*)");
+    // Thinking lines: depth, score, time and nodes, then the path.
     std::vector<std::string> depths;
     for (const std::string& line : SplitLines(out)) {
-        if (std::regex_match(line, thinking)) depths.push_back(line.substr(0, 2));
+        int depth = 0, score = 0, time = 0;
+        unsigned long nodes = 0;
+        if (std::sscanf(line.c_str(), "%d %d %d %lu ", &depth, &score, &time, &nodes) == 4)
+            depths.push_back(line.substr(0, 2));
     }
     EXPECT_EQ(depths, std::vector<std::string>{" 1"}) << out;
     EXPECT_NE(out.find("pong 5\n"), std::string::npos) << out;
