@@ -73,8 +73,6 @@ inline bool ForEachSliderReaching(Square s, Colour colour, Visit visit) {
 // Direction of a line index.
 inline int LineDirection(int line) { return line < 4 ? diagonalDirections[line] : orthogonalDirections[line - 4]; }
 
-inline bool IsSliderOf(PieceCode c, Colour colour, PieceCode kinds) { return (c & 1) == colour && (c & kinds); }
-
 template <bool CapturesOnly, int RayLength>
 inline void SliderRays(Square from, const Square (&rays)[4][RayLength], const int16_t* directions, int pin,
                        Colour them, Out& out) {
@@ -383,17 +381,35 @@ void CaptureMoves(Colour us, Out& result) {
         pieceBits[us][0] &
         (us == WHITE ? ((pawnTargets >> 9) & ~FILE_H) | ((pawnTargets >> 7) & ~FILE_A) | 0x00FF000000000000ull
                      : ((pawnTargets << 7) & ~FILE_H) | ((pawnTargets << 9) & ~FILE_A) | 0x000000000000FF00ull);
-    const int n = pieceCount[us];
-    for (int i = 0; i < n; ++i) {
+    // The other pieces with something of theirs in reach (for a slider: on
+    // one of its lines, whatever stands between), as a set of piece-list
+    // indices, so that only they are visited, in list order.
+    uint64_t work = pawnWork;
+    for (uint64_t b = pieceBits[us][1] & ~pinnedSquareBits; b != 0; b &= b - 1) {
+        if (bitTables.knight[__builtin_ctzll(b)] & theirs) work |= b & -b;
+    }
+    for (uint64_t b = pieceBits[us][5]; b != 0; b &= b - 1) {
+        if (bitTables.king[__builtin_ctzll(b)] & theirs) work |= b & -b;
+    }
+    for (uint64_t b = DiagonalSliders(us); b != 0; b &= b - 1) {
+        if (bitTables.diagonals[__builtin_ctzll(b)] & theirs) work |= b & -b;
+    }
+    for (uint64_t b = OrthogonalSliders(us); b != 0; b &= b - 1) {
+        if (bitTables.orthogonals[__builtin_ctzll(b)] & theirs) work |= b & -b;
+    }
+    unsigned order = 0;
+    for (uint64_t b = work; b != 0; b &= b - 1) order |= 1u << (pieceIndex[bitTables.square[__builtin_ctzll(b)]] & 15);
+
+    for (; order != 0; order &= order - 1) {
+        const int i = __builtin_ctz(order);
         const Square from = pieceList[us][i].square;
         const PieceCode piece = pieceList[us][i].piece;
         const int fb = BitIndex(from);
         if (piece & PAWN) {
-            if (SquareMask(from) & pawnWork) PawnCaptures(from, us, them, out);
+            PawnCaptures(from, us, them, out);
         } else if (piece & KNIGHT) {
-            if (bitTables.knight[fb] & theirs) KnightMoves<true>(from, them, out);
+            KnightMoves<true>(from, them, out);
         } else if (piece & KING) {
-            if ((bitTables.king[fb] & theirs) == 0) continue;
             for (int d = 0; d < 4; ++d) {
                 const Square t = orthogonalRays[from][d][0];
                 if (t != 0 && IsPieceOf(board[t], them) && !IsAttacked(t, them)) Add(out, from, t, board[t], 0, MOVE_CAPTURE);

@@ -77,7 +77,9 @@ void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
     for (;;) {
         int k = 2 * i + 1;
         if (k > last) break;
-        if (k < last && keys[k + 1] > keys[k]) ++k;
+        // The right child when there is one and it is larger, without a
+        // branch (with no right child, the left is compared with itself).
+        k += keys[k + (k < last)] > keys[k];
         if (keys[k] <= ek) break;
         list[i] = list[k];
         keys[i] = keys[k];
