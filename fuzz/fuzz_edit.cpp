@@ -4,14 +4,19 @@
 // Input: one byte of flags (bit 0: black to move, bit 1: the engine plays
 // white, bit 2: force mode), then lines. The lines up to one that starts
 // with "." go to edit mode; each later line is a take-back ("u" and a
-// count, or "r" for two), an engine move ("s" and a depth digit) or a move
-// text. The run ends with one more engine move; after every step the board
-// and its piece lists must agree, and taking back every move must bring
-// back the edited board.
+// count, or "r" for two), an engine move ("s" and a depth digit), a move
+// record as a table entry could hand it to the search ("t" and up to ten
+// hex digits: from, to, captured, promotion, flags; or "p" and six: a legal
+// move with one field replaced), or a move text. The run ends with one more
+// engine move; after every step the board and its piece lists must agree,
+// a table move must be accepted exactly when it is in the legal list, and
+// taking back every move must bring back the edited board.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "board/make_move.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "board/types.h"
 #include "driver/edit.h"
@@ -23,6 +28,7 @@
 #include "driver/protocol_support.h"
 #include "driver/time_control.h"
 #include "harness.h"
+#include "hash/transposition.h"
 #include "search/paths.h"
 #include "search/search_state.h"
 
@@ -37,6 +43,59 @@ struct Run {
 
 void Check(bool condition) {
     if (!condition) std::abort();
+}
+
+// Bytes from hex digits after the first character of the word (missing
+// digits read as 0).
+void HexBytes(const char* word, uint8_t* bytes, int count) {
+    for (int i = 0; i < count; ++i) bytes[i] = 0;
+    for (int i = 0; i < 2 * count && word[1 + i] != 0; ++i) {
+        const char c = word[1 + i];
+        const int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                          : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : 0;
+        bytes[i / 2] = static_cast<uint8_t>(bytes[i / 2] * 16 + digit);
+    }
+}
+
+// The search's test of a table move against the legal list; an accepted
+// move is also made and taken back.
+void CheckTableMove(const Move& move) {
+    Move legal[MOVE_BUFFER_SIZE];
+    const int count = GenerateLegalIntoBuffer(legal);
+    bool listed = false;
+    for (int i = 0; i < count; ++i) listed = listed || SameMove(legal[i], move);
+    const bool accepted = TtMovePlausible(move) && TtMoveLegal(move);
+    Check(accepted == listed);
+    if (accepted && PositionIsPlayable(false)) {
+        MakeMove(move);
+        Check(harness::PositionConsistent());
+        UnmakeMove();
+    }
+}
+
+void TableMoveLine(const char* word) {
+    if (!PositionIsPlayable(false)) return;
+    Move move;
+    if (word[0] == 't') {
+        uint8_t b[5];
+        HexBytes(word, b, 5);
+        move = Move{b[0], b[1], b[2], b[3], b[4]};
+    } else {
+        uint8_t b[3];
+        HexBytes(word, b, 3);
+        Move legal[MOVE_BUFFER_SIZE];
+        const int count = GenerateLegalIntoBuffer(legal);
+        if (count == 0) return;
+        move = legal[b[0] % count];
+        switch (b[1] % 5) {
+            case 0: move.from = b[2]; break;
+            case 1: move.to = b[2]; break;
+            case 2: move.captured = b[2]; break;
+            case 3: move.promotion = b[2]; break;
+            default: move.flags = b[2]; break;
+        }
+    }
+    CheckTableMove(move);
 }
 
 void EngineMove(int depth) {
@@ -73,6 +132,8 @@ void Play(void* context) {
             TakeBack("2");
         } else if (commandWord[0] == 's' && commandWord[1] >= '0' && commandWord[1] <= '9') {
             EngineMove(commandWord[1] - '0');
+        } else if (commandWord[0] == 't' || commandWord[0] == 'p') {
+            TableMoveLine(commandWord);
         } else {
             ParseMoveText(commandWord);
         }
