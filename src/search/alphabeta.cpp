@@ -162,6 +162,46 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
     int count = 0;
     uint64_t keys[MOVE_BUFFER_SIZE];   // order keys of the list (below)
     uint32_t keyedHistory = 0;
+    int last = 0;
+
+    // Searches one move of the list: 1 when it cuts off, -1 when the search
+    // was stopped, else 0.
+    auto searchListMove = [&](const Move move) -> int {
+        PvNode* child = nullptr;
+        bool improved = false;
+        MakeMove(move);
+        if (firstMove) {
+            PvNode* element = NewPathNode();
+            *pathSlot = element;
+            best = -AlphaBeta(depth - 1, -beta, -alpha, &element->next);
+            firstMove = false;
+            improved = true;
+        } else {
+            const int v = -AlphaBeta(depth - 1, -alpha - 1, -alpha, &child);
+            if (v > best && !stopSearch) {
+                improved = true;
+                PvNode* element = *pathSlot;
+                FreePath(element->next);
+                element->next = child;
+                child = nullptr;
+                best = v < beta ? -AlphaBeta(depth - 1, -INF_SCORE, -v, &element->next) : v;
+            }
+        }
+        UnmakeMove();
+        if (stopSearch) {
+            FreePath(child);
+            return -1;
+        }
+        if (improved) {
+            SetPathMove(*pathSlot, move);
+            bestMove = move;
+            if (best >= beta) return 1;
+            if (best > alpha) alpha = best;
+        } else {
+            FreePath(child);
+        }
+        return 0;
+    };
 
     // Refutation move: the head of this node's line from the last iteration
     // (kept by value: the element may be replaced below).
@@ -242,14 +282,35 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
         return 0;
     }
 
-    // The children's searches may change our history counters; the keys of
-    // the moves still in the heap then follow.
+    // Moves come off a heap over their order keys. The children's searches
+    // may change our history counters; the keys of the moves still in the
+    // heap then follow. The first pick is found without the heap, which is
+    // built only when the search goes on past it: from the same keys, so it
+    // stands as if built first, with that move on top.
     FillMoveOrderKeys(list, count, keys);
     keyedHistory = historyUpdates[sideToMove];
-    if (count >= 4)
-        for (int i = count / 2 - 1; i >= 1; --i) KeyedHeapSiftDown(list, keys, i, count - 1);
+    last = count - 1;
+    {
+        const Move first = list[FirstHeapPick(keys, count)];
+        if (!SameMove(first, refutation) && !SameMove(first, tableMove)) {
+            const int outcome = searchListMove(first);
+            if (outcome < 0) {
+                FreeMoveList(list);
+                return -INF_SCORE;
+            }
+            if (outcome > 0) goto completion;
+            BuildMoveHeap(list, keys, count);
+            if (last > 0) {
+                list[0] = list[last];
+                keys[0] = keys[last];
+            }
+            --last;
+        } else if (count >= 4) {
+            for (int i = count / 2 - 1; i >= 1; --i) KeyedHeapSiftDown(list, keys, i, count - 1);
+        }
+    }
 
-    for (int last = count - 1; last >= 0; --last) {
+    for (; last >= 0; --last) {
         if (historyUpdates[sideToMove] != keyedHistory) {
             RefreshHistoryKeys(list, last + 1, keys);
             keyedHistory = historyUpdates[sideToMove];
@@ -257,40 +318,12 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
         if (last > 0) KeyedHeapSiftDown(list, keys, 0, last);
         const Move move = list[0];
         if (!SameMove(move, refutation) && !SameMove(move, tableMove)) {
-            PvNode* child = nullptr;
-            bool improved = false;
-            MakeMove(move);
-            if (firstMove) {
-                PvNode* element = NewPathNode();
-                *pathSlot = element;
-                best = -AlphaBeta(depth - 1, -beta, -alpha, &element->next);
-                firstMove = false;
-                improved = true;
-            } else {
-                const int v = -AlphaBeta(depth - 1, -alpha - 1, -alpha, &child);
-                if (v > best && !stopSearch) {
-                    improved = true;
-                    PvNode* element = *pathSlot;
-                    FreePath(element->next);
-                    element->next = child;
-                    child = nullptr;
-                    best = v < beta ? -AlphaBeta(depth - 1, -INF_SCORE, -v, &element->next) : v;
-                }
-            }
-            UnmakeMove();
-            if (stopSearch) {
+            const int outcome = searchListMove(move);
+            if (outcome < 0) {
                 FreeMoveList(list);
-                FreePath(child);
                 return -INF_SCORE;
             }
-            if (improved) {
-                SetPathMove(*pathSlot, move);
-                bestMove = move;
-                if (best >= beta) break;
-                if (best > alpha) alpha = best;
-            } else {
-                FreePath(child);
-            }
+            if (outcome > 0) break;
         }
         if (last > 0) {
             list[0] = list[last];

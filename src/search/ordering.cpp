@@ -89,6 +89,39 @@ void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
     keys[i] = ek;
 }
 
+void BuildMoveHeap(Move* list, uint64_t* keys, int count) {
+    if (count >= 4)
+        for (int i = count / 2 - 1; i >= 1; --i) KeyedHeapSiftDown(list, keys, i, count - 1);
+    if (count > 1) KeyedHeapSiftDown(list, keys, 0, count - 1);
+}
+
+// A sift leaves at a node the element that was there when no child root is
+// strictly larger, else the larger child root (the left one on equality);
+// child roots are the results for the children, from the bottom up.
+int FirstHeapPick(const uint64_t* keys, int count) {
+    // The short lists of the capture search directly.
+    if (count <= 1) return 0;
+    if (count == 2) return keys[1] > keys[0] ? 1 : 0;
+    if (count == 3) {
+        const int child = keys[2] > keys[1] ? 2 : 1;
+        return keys[child] > keys[0] ? child : 0;
+    }
+    const int internal = count / 2;   // nodes 0 .. internal - 1 have children
+    const int last = count - 1;
+    uint8_t result[MOVE_BUFFER_SIZE / 2];
+    for (int i = internal - 1; i >= 0; --i) {
+        const int left = 2 * i + 1;
+        const int right = left + 1;
+        int child = left < internal ? result[left] : left;
+        if (right <= last) {
+            const int other = right < internal ? result[right] : right;
+            if (keys[other] > keys[child]) child = other;
+        }
+        result[i] = static_cast<uint8_t>(keys[child] > keys[i] ? child : i);
+    }
+    return internal > 0 ? result[0] : 0;
+}
+
 namespace {
 
 // Heap with the least preferred move on top, for the ascending heap sort.

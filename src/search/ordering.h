@@ -18,6 +18,13 @@ void FillMoveOrderKeys(const Move* list, int count, uint64_t* keys);
 void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys);
 // MoveHeapSiftDown over the keys, moving each move with its key.
 void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last);
+// The searches' heap over a whole list: built (from four moves on) and its
+// root sifted, which puts the first pick on top.
+void BuildMoveHeap(Move* list, uint64_t* keys, int count);
+// The index of the move BuildMoveHeap would put on top, worked out by
+// comparisons alone (nothing is moved), so that a node cut off by its
+// first move never builds the heap.
+int FirstHeapPick(const uint64_t* keys, int count);
 
 // Changes of historyTable[colour] so far; a list's keys are stale once the
 // count of its side has moved on.

@@ -68,33 +68,54 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
         }
     }
 
-    // No history counter changes below a capture search node: the keys hold.
-    uint64_t keys[MOVE_BUFFER_SIZE];
-    FillMoveOrderKeys(list, count, keys);
-    if (count >= 4)
-        for (int i = count / 2 - 1; i >= 1; --i) KeyedHeapSiftDown(list, keys, i, count - 1);
+    // Searches one capture: true when it cuts off.
+    auto searchCapture = [&](const Move move) -> bool {
+        PvNode* child = nullptr;
+        MakeMove(move);
+        const int v = -Quiesce(-beta, -a, &child, -2, 0, 0, 0);
+        UnmakeMove();
+        if (v <= best) {
+            FreePath(child);
+            return false;
+        }
+        best = v;
+        FreePath(*pathSlot);
+        PvNode* element = NewPathNode();
+        SetPathMove(element, move);
+        element->next = child;
+        *pathSlot = element;
+        if (v >= beta) return true;
+        if (v > a) a = v;
+        return false;
+    };
 
-    for (int last = count - 1; last >= 0; --last) {
+    // The moves come off a heap over their order keys (no history counter
+    // changes below a capture search node: the keys hold). The first pick
+    // is found without the heap, which is built only when the search goes on
+    // past it, and then stands as if built first.
+    uint64_t keys[MOVE_BUFFER_SIZE];
+    if (count > 1) FillMoveOrderKeys(list, count, keys);   // one move is never compared
+    int last = count - 1;
+    const Move first = list[FirstHeapPick(keys, count)];
+    if (!SameMove(first, refutation)) {
+        if (searchCapture(first)) {
+            FreeMoveList(list);
+            return best;
+        }
+        BuildMoveHeap(list, keys, count);
+        if (last > 0) {
+            list[0] = list[last];
+            keys[0] = keys[last];
+        }
+        --last;
+    } else if (count >= 4) {
+        for (int i = count / 2 - 1; i >= 1; --i) KeyedHeapSiftDown(list, keys, i, count - 1);
+    }
+
+    for (; last >= 0; --last) {
         if (last > 0) KeyedHeapSiftDown(list, keys, 0, last);
         const Move move = list[0];
-        if (!SameMove(move, refutation)) {
-            PvNode* child = nullptr;
-            MakeMove(move);
-            const int v = -Quiesce(-beta, -a, &child, -2, 0, 0, 0);
-            UnmakeMove();
-            if (v <= best) {
-                FreePath(child);
-            } else {
-                best = v;
-                FreePath(*pathSlot);
-                PvNode* element = NewPathNode();
-                SetPathMove(element, move);
-                element->next = child;
-                *pathSlot = element;
-                if (v >= beta) break;
-                if (v > a) a = v;
-            }
-        }
+        if (!SameMove(move, refutation) && searchCapture(move)) break;
         if (last > 0) {
             list[0] = list[last];
             keys[0] = keys[last];

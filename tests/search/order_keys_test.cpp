@@ -103,4 +103,24 @@ TEST_F(OrderKeys, KeyedSelectionPicksTheSameSequence) {
     }
 }
 
+// The first pick worked out without the heap is the move the heap puts on
+// top, for lists of every length and keys with many ties.
+TEST_F(OrderKeys, FirstPickIsTheTopOfTheBuiltHeap) {
+    std::mt19937 random(8);
+    for (int count = 1; count <= 80; ++count) {
+        for (int trial = 0; trial < 50; ++trial) {
+            std::vector<Move> list(static_cast<size_t>(count));
+            std::vector<uint64_t> keys(static_cast<size_t>(count));
+            const int spread = 1 + trial % 5;   // few distinct values: ties
+            for (int i = 0; i < count; ++i) {
+                list[i] = Move{static_cast<Square>(i), 0, 0, 0, 0};
+                keys[i] = 1 + std::uniform_int_distribution<int>(0, spread)(random);
+            }
+            const int pick = FirstHeapPick(keys.data(), count);
+            BuildMoveHeap(list.data(), keys.data(), count);
+            ASSERT_EQ(list[0].from, pick) << count << " moves, trial " << trial;
+        }
+    }
+}
+
 }  // namespace
