@@ -209,7 +209,9 @@ void MakeMove(const Move& move) {
         const int rookTo = kingSide ? (us == WHITE ? F1 : F8) : (us == WHITE ? D1 : D8);
         ShiftRook(us, rookFrom, rookTo);
         key ^= rookHashTable[us][rookFrom] ^ rookHashTable[us][rookTo];
-        const int bonus = kingSide ? castlingIncentive : castlingIncentive / 2;
+        // Reduced to 16 bits: the sums keep only their low 16 bits, and a
+        // setting near the int limits must not overflow the addition.
+        const int bonus = static_cast<int16_t>(kingSide ? castlingIncentive : castlingIncentive / 2);
         const int16_t* rookTable = evalTable[ROOK_SLOT][us];
         ourSum += bonus - rookTable[rookFrom] + rookTable[rookTo];
     }
@@ -295,7 +297,9 @@ void UnmakeMove() {
         const int corner = kingSide ? (us == WHITE ? H1 : H8) : (us == WHITE ? A1 : A8);
         const int rookSquare = kingSide ? (us == WHITE ? F1 : F8) : (us == WHITE ? D1 : D8);
         ShiftRook(us, rookSquare, corner);
-        const int bonus = kingSide ? castlingIncentive : castlingIncentive / 2;
+        // Reduced to 16 bits: the sums keep only their low 16 bits, and a
+        // setting near the int limits must not overflow the addition.
+        const int bonus = static_cast<int16_t>(kingSide ? castlingIncentive : castlingIncentive / 2);
         const int16_t* rookTable = evalTable[ROOK_SLOT][us];
         ourSum -= bonus - rookTable[corner] + rookTable[rookSquare];
     }
