@@ -37,6 +37,8 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     int count = 0;
     GenerateCaptures(list, count);
     if (count == 0) return QuiesceLeaf(pathSlot, stand);
+    // Every child probes the table first thing: start those fetches now.
+    for (int i = 0; i < count && i < 16; ++i) PrefetchAfter(list[i]);
 
     ++interiorCount;
     ++quiesCount;

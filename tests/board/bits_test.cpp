@@ -205,3 +205,48 @@ TEST_F(BitsTest, PinsOfAnEarlierAnalysisAreGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The key the cache fetch aims at is the real key after the move for every
+// move that keeps the castling rights and is no promotion or en passant;
+// and odd records are looked at without a word or a change.
+TEST_F(BitsTest, FetchKeyOfAMoveIsTheKeyAfterIt) {
+    std::mt19937 random(5);
+    int exact = 0;
+    for (const std::string& fen : PerftSuiteFens()) {
+        Fen(fen.c_str());
+        RandomWalks(random, 1, 30, [&]() {
+            for (const Move& m : Generate()) {
+                const uint8_t rights = castlingRights[ply];
+                const uint64_t estimate = KeyAfterEstimate(m);
+                MakeMove(m);
+                const bool plain = castlingRights[ply] == rights &&
+                                   (m.flags & (MOVE_PROMOTION | MOVE_EN_PASSANT | MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) == 0;
+                const uint64_t after = hashKey[ply];
+                UnmakeMove();
+                if (plain && estimate != after) {
+                    ADD_FAILURE() << fen << " " << MoveName(m);
+                    return false;
+                }
+                exact += plain;
+            }
+            return true;
+        });
+    }
+    EXPECT_GT(exact, 10000);
+
+    Fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const uint64_t key = hashKey[ply];
+    testing::internal::CaptureStdout();
+    for (const Move& m : {Move{Sq("e3"), Sq("e4"), 0, 0, 0}, Move{0, 0, 0, 0, 0}, Move{4000, 5000, 0, 0, 0},
+                          Move{Sq("e1"), 191, 0, 0, 0}, Move{Sq("e1"), 9, 0, 0, MOVE_DOUBLE_PUSH}}) {
+        KeyAfterEstimate(m);
+        PrefetchAfter(m);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(hashKey[ply], key);
+    EXPECT_EQ(BitsAgainstBoard(), "");
+}
+
+}  // namespace
