@@ -108,18 +108,40 @@ int FirstHeapPick(const uint64_t* keys, int count) {
     }
     const int internal = count / 2;   // nodes 0 .. internal - 1 have children
     const int last = count - 1;
+    // The element each node ends with and its key; the choices are made on
+    // values (no branch on the keys), the tests on positions are regular.
     uint8_t result[MOVE_BUFFER_SIZE / 2];
+    uint64_t resultKey[MOVE_BUFFER_SIZE / 2];
     for (int i = internal - 1; i >= 0; --i) {
         const int left = 2 * i + 1;
         const int right = left + 1;
-        int child = left < internal ? result[left] : left;
-        if (right <= last) {
-            const int other = right < internal ? result[right] : right;
-            if (keys[other] > keys[child]) child = other;
+        int child = left;
+        uint64_t childKey;
+        if (left < internal) {
+            child = result[left];
+            childKey = resultKey[left];
+        } else {
+            childKey = keys[left];
         }
-        result[i] = static_cast<uint8_t>(keys[child] > keys[i] ? child : i);
+        if (right <= last) {
+            int other = right;
+            uint64_t otherKey;
+            if (right < internal) {
+                other = result[right];
+                otherKey = resultKey[right];
+            } else {
+                otherKey = keys[right];
+            }
+            const uint64_t rightMask = 0 - static_cast<uint64_t>(otherKey > childKey);
+            child ^= (child ^ other) & static_cast<int>(rightMask);
+            childKey ^= (childKey ^ otherKey) & rightMask;
+        }
+        const uint64_t own = keys[i];
+        const uint64_t upMask = 0 - static_cast<uint64_t>(childKey > own);
+        result[i] = static_cast<uint8_t>(i ^ ((i ^ child) & static_cast<int>(upMask)));
+        resultKey[i] = own ^ ((own ^ childKey) & upMask);
     }
-    return internal > 0 ? result[0] : 0;
+    return result[0];
 }
 
 namespace {
