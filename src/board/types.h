@@ -1,7 +1,9 @@
 // Shared vocabulary of the engine: squares, piece codes, moves, scores.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 using Square = uint16_t;     // row * 16 + column on the 16 x 12 mailbox; 0 = no square
 using PieceCode = uint8_t;   // colour bit | one kind bit; EMPTY or BORDER
@@ -47,11 +49,14 @@ struct Move {
     uint8_t flags = 0;
 };
 
-// Two records name the same move when all five fields are equal.
-inline bool SameMove(const Move& a, const Move& b) {
-    return a.from == b.from && a.to == b.to && a.captured == b.captured &&
-           a.promotion == b.promotion && a.flags == b.flags;
-}
+// The five fields lie in the first seven bytes, without a gap.
+static_assert(offsetof(Move, to) == 2 && offsetof(Move, captured) == 4 && offsetof(Move, promotion) == 5 &&
+                  offsetof(Move, flags) == 6,
+              "move fields are contiguous");
+
+// Two records name the same move when all five fields are equal (compared
+// as the seven bytes that hold them).
+inline bool SameMove(const Move& a, const Move& b) { return std::memcmp(&a, &b, 7) == 0; }
 
 // Castling-right bits
 constexpr uint8_t CASTLE_WK = 1;
