@@ -189,24 +189,27 @@ inline bool KingStepLegal(Square t, int step, Colour them, bool quiet) {
 template <typename Visit>
 inline bool ForEachKingMove(Square k, Colour us, Visit visit) {
     const Colour them = Opponent(us);
-    for (int d = 0; d < 4; ++d) {
-        const Square t = orthogonalRays[k][d][0];
-        if (t == 0) continue;
-        const PieceCode c = board[t];
-        if (c == EMPTY) {
-            if (KingStepLegal(t, orthogonalDirections[d], them, true) && visit(k, t, c, 0)) return true;
-        } else if ((c & 1) == them) {
-            if (KingStepLegal(t, orthogonalDirections[d], them, false) && visit(k, t, c, MOVE_CAPTURE)) return true;
+    // One step from a real square lands on a real square or a border cell.
+    if (IsRealSquare(k)) {
+        for (int d = 0; d < 4; ++d) {
+            const int step = orthogonalDirections[d];
+            const Square t = static_cast<Square>(k + step);
+            const PieceCode c = board[t];
+            if (c == EMPTY) {
+                if (KingStepLegal(t, step, them, true) && visit(k, t, c, 0)) return true;
+            } else if (c != BORDER && (c & 1) == them) {
+                if (KingStepLegal(t, step, them, false) && visit(k, t, c, MOVE_CAPTURE)) return true;
+            }
         }
-    }
-    for (int d = 0; d < 4; ++d) {
-        const Square t = diagonalRays[k][d][0];
-        if (t == 0) continue;
-        const PieceCode c = board[t];
-        if (c == EMPTY) {
-            if (KingStepLegal(t, diagonalDirections[d], them, true) && visit(k, t, c, 0)) return true;
-        } else if ((c & 1) == them) {
-            if (KingStepLegal(t, diagonalDirections[d], them, false) && visit(k, t, c, MOVE_CAPTURE)) return true;
+        for (int d = 0; d < 4; ++d) {
+            const int step = diagonalDirections[d];
+            const Square t = static_cast<Square>(k + step);
+            const PieceCode c = board[t];
+            if (c == EMPTY) {
+                if (KingStepLegal(t, step, them, true) && visit(k, t, c, 0)) return true;
+            } else if (c != BORDER && (c & 1) == them) {
+                if (KingStepLegal(t, step, them, false) && visit(k, t, c, MOVE_CAPTURE)) return true;
+            }
         }
     }
     if (checkCount != 0) return false;
