@@ -115,8 +115,17 @@ struct KindOfCode {
 };
 inline constexpr KindOfCode kindOfCode{};
 
+// The pieceBits word of every code, so that it is one load away.
+struct CodeWords {
+    uint64_t* word[256];
+    constexpr CodeWords() : word() {
+        for (int c = 0; c < 256; ++c) word[c] = &pieceBits[c & 1][kindOfCode.slot[c]];
+    }
+};
+inline constexpr CodeWords codeWords{};
+
 // Adds or removes a piece of a code on a square in pieceBits.
-inline void TogglePieceBit(PieceCode piece, uint64_t squares) { pieceBits[piece & 1][kindOfCode.slot[piece]] ^= squares; }
+inline void TogglePieceBit(PieceCode piece, uint64_t squares) { *codeWords.word[piece] ^= squares; }
 
 inline uint64_t Pieces(Colour colour, PieceCode kind) { return pieceBits[colour][kindOfCode.slot[kind]]; }
 inline uint64_t DiagonalSliders(Colour colour) { return pieceBits[colour][2] | pieceBits[colour][4]; }

@@ -45,19 +45,34 @@ inline constexpr uint64_t (*keyTables[6])[SQUARE_LIMIT] = {
     pawnHashTable, knightHashTable, bishopHashTable, rookHashTable, queenHashTable, kingHashTable,
 };
 
+// Rows of the key and evaluation tables for every code (null for a code
+// without a kind bit), so that a piece's row is one load.
+struct CodeRows {
+    const uint64_t* keys[256];
+    const int16_t* eval[256];
+    constexpr CodeRows() : keys(), eval() {
+        for (int c = 0; c < 256; ++c) {
+            const int k = KindSlotOf(c);
+            keys[c] = k < 0 ? nullptr : keyTables[k][c & 1];
+            eval[c] = k < 0 ? nullptr : evalTable[k][c & 1];
+        }
+    }
+};
+inline constexpr CodeRows codeRows{};
+
 // Key table of a piece; codes without a kind bit go through GetHashTable,
 // which reports them and yields zero keys.
 inline const uint64_t* KeysOf(PieceCode piece) {
-    const int k = kindSlots.slot[piece];
-    if (k < 0) [[unlikely]] return GetHashTable(piece);
-    return keyTables[k][piece & 1];
+    const uint64_t* row = codeRows.keys[piece];
+    if (row == nullptr) [[unlikely]] return GetHashTable(piece);
+    return row;
 }
 
 // Evaluation table of a piece, with the same fallback through GetEvalTable.
 inline const int16_t* EvalOf(PieceCode piece) {
-    const int k = kindSlots.slot[piece];
-    if (k < 0) [[unlikely]] return GetEvalTable(piece);
-    return evalTable[k][piece & 1];
+    const int16_t* row = codeRows.eval[piece];
+    if (row == nullptr) [[unlikely]] return GetEvalTable(piece);
+    return row;
 }
 
 inline int ValueOf(PieceCode piece) { return pieceValue[piece & 127]; }
