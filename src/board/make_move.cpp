@@ -144,13 +144,11 @@ uint64_t KeyAfterEstimate(const Move& move) {
     const int from = move.from;
     const int to = move.to;
     if (from >= SQUARE_LIMIT || to >= SQUARE_LIMIT) return hashKey[ply];
-    const int moverSlot = kindSlots.slot[board[from]];
-    if (moverSlot < 0) return hashKey[ply];
-    const uint64_t* moverKeys = keyTables[moverSlot][board[from] & 1];
+    const uint64_t* moverKeys = codeRows.keys[board[from]];
+    if (moverKeys == nullptr) return hashKey[ply];
     uint64_t key = hashKey[ply] ^ moverKeys[from] ^ moverKeys[to] ^ movedHash;
-    const PieceCode victim = board[to];
-    const int victimSlot = kindSlots.slot[victim];
-    if (victimSlot >= 0 && victim != BORDER) key ^= keyTables[victimSlot][victim & 1][to];
+    const uint64_t* victimKeys = codeRows.keys[board[to]];
+    if (victimKeys != nullptr) key ^= victimKeys[to];
     if (move.flags & MOVE_DOUBLE_PUSH) key ^= enPassantHashTable[from & 15];
     const Square ep = enPassantSquare[ply];
     if (ep != NO_EN_PASSANT) key ^= enPassantHashTable[ep & 15];

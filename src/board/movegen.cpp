@@ -362,10 +362,15 @@ void AllMoves(Colour us, Out& result) {
 // Captures along the slider's lines in line order: the first piece on a
 // line, when it is theirs.
 inline void SliderCaptures(Square from, int firstLine, int pin, uint64_t theirs, Out& out) {
+    const uint64_t* rays = bitTables.ray[BitIndex(from)];
     for (int l = firstLine; l < firstLine + 4; ++l) {
-        if (!PinAllows(pin, LineDirection(l))) continue;
-        const Square t = FirstOnLine(from, l);
-        if (t != 0 && (SquareMask(t) & theirs)) Add(out, from, t, board[t], 0, MOVE_CAPTURE);
+        // A line with nothing of theirs on it has no capture, blocked or not.
+        const uint64_t blockers = rays[l] & occupiedSquares;
+        if ((blockers & theirs) == 0) continue;
+        if (pin != 0 && !PinAllows(pin, LineDirection(l))) continue;
+        const int bit = ((RISING_LINES >> l) & 1u) ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+        const Square t = bitTables.square[bit];
+        if (SquareMask(t) & theirs) Add(out, from, t, board[t], 0, MOVE_CAPTURE);
     }
 }
 
