@@ -196,13 +196,13 @@ void MakeMove(const Move& move) {
     if (rights) {
         int kept = rights & rightsKept.kept[from] & rightsKept.kept[to];
         if (mover & KING) kept &= us == WHITE ? ~(CASTLE_WK | CASTLE_WQ) : ~(CASTLE_BK | CASTLE_BQ);
-        if (kept != rights) {
+        if (kept != rights) [[unlikely]] {
             key ^= LostRightsKey(rights ^ kept);
             rights = kept;
         }
     }
 
-    if (flags & MOVE_EN_PASSANT) {
+    if (flags & MOVE_EN_PASSANT) [[unlikely]] {
         const int s = pawnPush[them][to].single;
         const PieceCode victim = board[s];
         material[them] -= ValueOf(victim);
@@ -222,7 +222,7 @@ void MakeMove(const Move& move) {
         key ^= KeysOf(victim)[to];
     }
 
-    if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) {
+    if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) [[unlikely]] {
         const bool kingSide = (flags & MOVE_CASTLE_KING) != 0;
         const int rookFrom = kingSide ? (us == WHITE ? H1 : H8) : (us == WHITE ? A1 : A8);
         const int rookTo = kingSide ? (us == WHITE ? F1 : F8) : (us == WHITE ? D1 : D8);
@@ -236,7 +236,7 @@ void MakeMove(const Move& move) {
     }
 
     PieceCode landing = mover;
-    if (flags & MOVE_PROMOTION) {
+    if (flags & MOVE_PROMOTION) [[unlikely]] {
         const PieceCode promoted = move.promotion;
         material[us] += ValueOf(promoted) - ValueOf(mover);
         pieceList[us][pieceIndex[from]].piece = promoted;
@@ -302,7 +302,7 @@ void UnmakeMove() {
     if (landing & KING) kingSquare[us] = static_cast<Square>(from);
 
     PieceCode restored = landing;
-    if (flags & MOVE_PROMOTION) {
+    if (flags & MOVE_PROMOTION) [[unlikely]] {
         const PieceCode pawn = static_cast<PieceCode>(us | PAWN);
         material[us] += ValueOf(pawn) - ValueOf(landing);
         pieceList[us][index].piece = pawn;
@@ -311,7 +311,7 @@ void UnmakeMove() {
         restored = pawn;
     }
 
-    if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) {
+    if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) [[unlikely]] {
         const bool kingSide = (flags & MOVE_CASTLE_KING) != 0;
         const int corner = kingSide ? (us == WHITE ? H1 : H8) : (us == WHITE ? A1 : A8);
         const int rookSquare = kingSide ? (us == WHITE ? F1 : F8) : (us == WHITE ? D1 : D8);
@@ -323,7 +323,7 @@ void UnmakeMove() {
         ourSum -= bonus - rookTable[corner] + rookTable[rookSquare];
     }
 
-    if (flags & MOVE_EN_PASSANT) {
+    if (flags & MOVE_EN_PASSANT) [[unlikely]] {
         const int s = pawnPush[them][to].single;
         material[them] += ValueOf(m.captured);
         AppendToList(them, s, m.captured);
