@@ -1,6 +1,8 @@
 #include "board/movegen.h"
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "board/attacks.h"
 #include "board/bits.h"
@@ -30,8 +32,20 @@ struct Out {
     int CountIn(const Move* buffer) const { return static_cast<int>(next - buffer); }
 };
 
+// The record is composed in one word and stored at once (the eighth byte
+// is the record's padding).
+static_assert(sizeof(Move) == 8, "a move record fills eight bytes");
 inline void Add(Out& out, Square from, Square to, PieceCode captured, PieceCode promotion, uint8_t flags) {
-    if (out.next < out.limit) *out.next++ = Move{from, to, captured, promotion, flags};
+    if (out.next >= out.limit) return;
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t word = static_cast<uint64_t>(from) | (static_cast<uint64_t>(to) << 16) |
+                              (static_cast<uint64_t>(captured) << 32) | (static_cast<uint64_t>(promotion) << 40) |
+                              (static_cast<uint64_t>(flags) << 48);
+        std::memcpy(static_cast<void*>(out.next), &word, sizeof word);
+        ++out.next;
+    } else {
+        *out.next++ = Move{from, to, captured, promotion, flags};
+    }
 }
 
 // The four promotions, queen, knight, rook, bishop.
