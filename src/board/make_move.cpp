@@ -63,11 +63,10 @@ inline void RemoveFromList(int colour, int square) {
     pieceCount[colour] = static_cast<uint8_t>(last);
 }
 
-inline void AppendToList(int colour, int square, PieceCode piece) {
+inline void AppendToList(int colour, int square, int piece) {
     const int n = pieceCount[colour];
     if (n >= 16) return;
-    pieceList[colour][n].square = static_cast<Square>(square);
-    pieceList[colour][n].piece = piece;
+    pieceList[colour][n] = PieceListEntry{static_cast<Square>(square), static_cast<PieceCode>(piece)};
     pieceIndex[square] = static_cast<uint8_t>(n);
     pieceCount[colour] = static_cast<uint8_t>(n + 1);
 }
@@ -82,7 +81,9 @@ inline void ShiftRook(int colour, int from, int to) {
     const int index = pieceIndex[from];
     pieceIndex[to] = static_cast<uint8_t>(index);
     pieceIndex[from] = 0;
-    pieceList[colour][index].square = static_cast<Square>(to);
+    PieceListEntry entry = pieceList[colour][index];
+    entry.square = static_cast<Square>(to);
+    pieceList[colour][index] = entry;
 }
 
 // File letter and rank digit of every square value below 256, as
@@ -179,7 +180,7 @@ void MakeMove(const Move& move) {
     lastMoveTo = static_cast<Square>(to);
     ply = static_cast<uint16_t>(n);
 
-    const PieceCode mover = board[from];
+    const int mover = board[from];
     lastIrreversiblePly[n] =
         ((mover & PAWN) || move.captured != 0) ? static_cast<uint16_t>(n) : lastIrreversiblePly[p];
 
@@ -204,7 +205,7 @@ void MakeMove(const Move& move) {
 
     if (flags & MOVE_EN_PASSANT) [[unlikely]] {
         const int s = pawnPush[them][to].single;
-        const PieceCode victim = board[s];
+        const int victim = board[s];
         material[them] -= ValueOf(victim);
         TogglePieceBit(victim, SquareMask(static_cast<Square>(s)));
         occupiedSquares &= ~SquareMask(static_cast<Square>(s));
@@ -214,7 +215,7 @@ void MakeMove(const Move& move) {
         key ^= pawnHashTable[them][s];
         theirSum -= evalTable[0][them][s];
     } else if (flags & MOVE_CAPTURE) {
-        const PieceCode victim = board[to];
+        const int victim = board[to];
         TogglePieceBit(victim, SquareMask(static_cast<Square>(to)));
         material[them] -= ValueOf(victim);
         RemoveFromList(them, to);
@@ -235,11 +236,10 @@ void MakeMove(const Move& move) {
         ourSum += bonus - rookTable[rookFrom] + rookTable[rookTo];
     }
 
-    PieceCode landing = mover;
+    int landing = mover;
     if (flags & MOVE_PROMOTION) [[unlikely]] {
-        const PieceCode promoted = move.promotion;
+        const int promoted = move.promotion;
         material[us] += ValueOf(promoted) - ValueOf(mover);
-        pieceList[us][pieceIndex[from]].piece = promoted;
         ourSum += EvalOf(promoted)[to] - moverTable[to];
         key ^= KeysOf(promoted)[to] ^ moverKeys[to];
         landing = promoted;
@@ -247,14 +247,17 @@ void MakeMove(const Move& move) {
 
     const uint64_t fromBit = SquareMask(static_cast<Square>(from));
     const uint64_t toBit = SquareMask(static_cast<Square>(to));
-    board[to] = landing;
+    board[to] = static_cast<PieceCode>(landing);
     board[from] = EMPTY;
     TogglePieceBit(mover, fromBit);
     TogglePieceBit(landing, toBit);
     occupiedSquares = (occupiedSquares & ~fromBit) | toBit;
     const int index = pieceIndex[from];
     pieceIndex[to] = static_cast<uint8_t>(index);
-    pieceList[us][index].square = static_cast<Square>(to);
+    PieceListEntry moved = pieceList[us][index];
+    moved.square = static_cast<Square>(to);
+    if (flags & MOVE_PROMOTION) [[unlikely]] moved.piece = static_cast<PieceCode>(landing);
+    pieceList[us][index] = moved;
     pieceIndex[from] = 0;
 
     if (flags & MOVE_DOUBLE_PUSH) {
@@ -291,25 +294,27 @@ void UnmakeMove() {
     int theirSum = pieceSquareSum[them];
 
     const int index = pieceIndex[to];
-    pieceList[us][index].square = static_cast<Square>(from);
     pieceIndex[from] = static_cast<uint8_t>(index);
     pieceIndex[to] = 0;
-    const PieceCode landing = board[to];
-    board[from] = landing;
+    const int landing = board[to];
+    board[from] = static_cast<PieceCode>(landing);
     board[to] = EMPTY;
     TogglePieceBit(landing, SquareMask(static_cast<Square>(to)));
     occupiedSquares = (occupiedSquares & ~SquareMask(static_cast<Square>(to))) | SquareMask(static_cast<Square>(from));
     if (landing & KING) kingSquare[us] = static_cast<Square>(from);
 
-    PieceCode restored = landing;
+    int restored = landing;
     if (flags & MOVE_PROMOTION) [[unlikely]] {
         const PieceCode pawn = static_cast<PieceCode>(us | PAWN);
         material[us] += ValueOf(pawn) - ValueOf(landing);
-        pieceList[us][index].piece = pawn;
         board[from] = pawn;
         ourSum -= EvalOf(landing)[to] - evalTable[0][us][to];
         restored = pawn;
     }
+    PieceListEntry moved = pieceList[us][index];
+    moved.square = static_cast<Square>(from);
+    if (flags & MOVE_PROMOTION) [[unlikely]] moved.piece = static_cast<PieceCode>(restored);
+    pieceList[us][index] = moved;
 
     if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) [[unlikely]] {
         const bool kingSide = (flags & MOVE_CASTLE_KING) != 0;

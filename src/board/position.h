@@ -9,7 +9,11 @@
 struct PieceListEntry {
     Square square = 0;
     PieceCode piece = 0;
+    // Fills the entry to four bytes so that make and unmake write it as one
+    // word (a narrower write stalls a following whole-entry read).
+    uint8_t spare = 0;
 };
+static_assert(sizeof(PieceListEntry) == 4, "a piece list entry is one word");
 
 struct CheckerInfo {
     Square square = 0;

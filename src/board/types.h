@@ -47,7 +47,12 @@ struct Move {
     PieceCode captured = 0;
     PieceCode promotion = 0;
     uint8_t flags = 0;
+    // Fills the record to eight bytes so that it is copied as one word (a
+    // copy in two parts stalls a following whole-record read); not part of
+    // the move.
+    uint8_t spare = 0;
 };
+static_assert(sizeof(Move) == 8, "a move record is one word");
 
 // The five fields lie in the first seven bytes, without a gap.
 static_assert(offsetof(Move, to) == 2 && offsetof(Move, captured) == 4 && offsetof(Move, promotion) == 5 &&

@@ -145,8 +145,9 @@ bool TtProbe(TtResult& result) {
     result.score = score;
     result.nodes = hit->subtree;
 
+    // The move is composed in a local record and stored whole.
     const uint32_t packed = hit->moveAndScore;
-    Move& move = result.move;
+    Move move;
     move.from = indexSquare64[(packed >> 26) & 63u];
     move.to = indexSquare64[(packed >> 20) & 63u];
     move.flags = codeFlags[(packed >> 15) & 7u];
@@ -159,6 +160,7 @@ bool TtProbe(TtResult& result) {
     } else {
         move.captured = board[move.to];
     }
+    result.move = move;
     return true;
 }
 
