@@ -14,6 +14,7 @@
 #include "driver/game_state.h"
 #include "driver/time_control.h"
 #include "hash/transposition.h"
+#include "support/capture_output.h"
 
 namespace {
 
@@ -42,15 +43,6 @@ std::string ReadWhole(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-template <class Action>
-std::string Captured(Action action) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
 }
 
 // Every value a settings file can change, by name.
@@ -93,7 +85,7 @@ TEST_F(SettingsFiles, CoordinateMovesOnlySwitchesOn) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.value);
-        EXPECT_EQ(Captured([&] { ApplySetting("coordinate_moves", s.value); }), s.message);
+        EXPECT_EQ(CaptureOutput([&] { ApplySetting("coordinate_moves", s.value); }), s.message);
         EXPECT_EQ(coordinate_moves, s.flag);
     }
 }
@@ -101,7 +93,7 @@ TEST_F(SettingsFiles, CoordinateMovesOnlySwitchesOn) {
 TEST_F(SettingsFiles, CoordinateMovesIsReadFromTheFile) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "velmoro-coordinate-key.ini";
     std::ofstream(file) << "*coordinate_moves 1\n";
-    const std::string out = Captured([&] { ReadSettings(file.string().c_str()); });
+    const std::string out = CaptureOutput([&] { ReadSettings(file.string().c_str()); });
     std::filesystem::remove(file);
     EXPECT_NE(out.find("\n[velmoro] using coordinate moves selected\n"), std::string::npos) << out;
     EXPECT_EQ(coordinate_moves, 1);
@@ -111,7 +103,7 @@ TEST_F(SettingsFiles, ExampleFileLeavesEveryValueAtItsDefault) {
     const std::filesystem::path example = kDocs / "velmoro.ini";
     ASSERT_TRUE(std::filesystem::exists(example)) << example;
     const std::map<std::string, int32_t> defaults = Snapshot();
-    const std::string out = Captured([&] { ReadSettings(example.string().c_str()); });
+    const std::string out = CaptureOutput([&] { ReadSettings(example.string().c_str()); });
     EXPECT_NE(out.find("found. Loading values"), std::string::npos) << out;
     EXPECT_EQ(out.find("not supported"), std::string::npos) << out;
     EXPECT_EQ(Snapshot(), defaults) << out;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <string>
 
 #include "config/settings.h"
@@ -9,6 +8,7 @@
 #include "driver/game_state.h"
 #include "driver/time_control.h"
 #include "hash/transposition.h"
+#include "support/capture_output.h"
 #include "support/engine_process.h"
 
 namespace {
@@ -28,11 +28,7 @@ protected:
     std::string Path() const { return dir_.path() + "/velmoro.ini"; }
 
     static std::string ReadFile(const std::string& path) {
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
-        ReadSettings(path.c_str());
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return CaptureOutput([&] { ReadSettings(path.c_str()); });
     }
 
     // Reads a file with the given contents and returns what was printed

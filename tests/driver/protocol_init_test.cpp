@@ -13,6 +13,7 @@
 #include "driver/time_control.h"
 #include "hash/transposition.h"
 #include "search/paths.h"
+#include "support/capture_output.h"
 #include "support/engine_process.h"
 
 namespace {
@@ -39,10 +40,7 @@ protected:
     // Runs the sequence with a small table; returns what it printed.
     static std::string Run() {
         requestedTtBits = 16;
-        testing::internal::CaptureStdout();
-        InitialiseEngine();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return CaptureOutput(InitialiseEngine);
     }
     ScratchDir dir_;
     std::string previous_;

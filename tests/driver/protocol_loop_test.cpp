@@ -13,6 +13,7 @@
 #include "driver/engine.h"
 #include "driver/game_state.h"
 #include "driver/time_control.h"
+#include "support/capture_output.h"
 
 namespace {
 
@@ -36,10 +37,7 @@ protected:
     }
     // Runs the loop and returns what it printed.
     static std::string Output(const std::string& input) {
-        testing::internal::CaptureStdout();
-        Run(input);
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return CaptureOutput([&] { Run(input); });
     }
     // The same without prompts, as under an interface.
     static std::string Quiet(const std::string& input) {

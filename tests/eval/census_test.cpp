@@ -1,25 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "board/position.h"
 #include "board/setup.h"
 #include "config/settings.h"
 #include "driver/game_state.h"
 #include "eval/census.h"
 #include "eval/values.h"
+#include "support/capture_output.h"
 
 namespace {
-
-// Runs an action whose printed empty lines are not under test.
-template <class Action>
-void Quietly(Action action) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    testing::internal::GetCapturedStdout();
-}
 
 class Census : public testing::Test {
 protected:

@@ -19,20 +19,12 @@
 #include "hash/transposition.h"
 #include "search/paths.h"
 #include "search/search_state.h"
+#include "support/capture_output.h"
 #include "support/engine_process.h"
 
 namespace {
 
 const harness::Limits kLimits{6, 1000, 16};
-
-template <class Action>
-std::string Captured(Action action) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 struct LoopRun {
     std::string output;
@@ -44,7 +36,7 @@ LoopRun RunLoop(const std::string& text) {
     harness::ResetEngine(kLimits);
     FILE* stream = harness::OpenInput(reinterpret_cast<const uint8_t*>(text.data()), text.size(), kLimits);
     LoopRun run{"", -2};
-    run.output = Captured([&] {
+    run.output = CaptureOutput([&] {
         run.status = harness::RunGuarded(
             [](void* s) {
                 CommandLoop(static_cast<FILE*>(s));
@@ -112,7 +104,7 @@ TEST_F(HarnessTest, RunAfterAnUnwindMatchesAFreshRun) {
     for (const Ending& ending : endings) {
         harness::ResetEngine(kLimits);
         int status = -2;
-        Captured([&] { status = harness::RunGuarded([](void* b) { reinterpret_cast<void (*)()>(b)(); },
+        CaptureOutput([&] { status = harness::RunGuarded([](void* b) { reinterpret_cast<void (*)()>(b)(); },
                                                     reinterpret_cast<void*>(ending.body)); });
         EXPECT_EQ(status, ending.status) << ending.name;
 
@@ -133,7 +125,7 @@ TEST_F(HarnessTest, AnalysisStopsWhenTheMemoryStreamHoldsMoreInput) {
     FILE* stream = fmemopen(text.data(), text.size(), "r");
     ASSERT_NE(stream, nullptr);
     harness::ResetEngine(kLimits);
-    std::string out = Captured([&] {
+    std::string out = CaptureOutput([&] {
         harness::RunGuarded([](void* s) { CommandLoop(static_cast<FILE*>(s)); }, stream);
     });
     std::fclose(stream);
