@@ -19,9 +19,8 @@
 #include "eval/census.h"
 #include "hash/keys.h"
 #include "search/paths.h"
-
-// "e4" -> square.
-inline Square Sq(const char* name) { return MakeSquare(name[0] - 'a' + 1, name[1] - '0'); }
+#include "support/position_keys.h"
+#include "support/squares.h"
 
 inline std::string SquareName(Square s) {
     if (!IsRealSquare(s)) return "--";
@@ -93,24 +92,6 @@ inline Move Play(const std::string& name) {
     const Move m = FindMove(Generate(), name);
     MakeMove(m);
     return m;
-}
-
-// Key of the current position composed from scratch by the key rules, with
-// the side-to-move key present exactly when black is to move.
-inline uint64_t KeyFromScratch() {
-    uint64_t key = 0;
-    for (int s = 0; s < SQUARE_LIMIT; ++s) {
-        if (!IsRealSquare(s) || board[s] == EMPTY) continue;
-        key ^= GetHashTable(board[s])[s];
-    }
-    const uint8_t rights = castlingRights[ply];
-    if (rights & CASTLE_WK) key ^= castlingHashTable[WHITE][0];
-    if (rights & CASTLE_WQ) key ^= castlingHashTable[WHITE][1];
-    if (rights & CASTLE_BK) key ^= castlingHashTable[BLACK][0];
-    if (rights & CASTLE_BQ) key ^= castlingHashTable[BLACK][1];
-    if (enPassantSquare[ply] != NO_EN_PASSANT) key ^= enPassantHashTable[FileOf(enPassantSquare[ply])];
-    if (sideToMove == BLACK) key ^= movedHash;
-    return key;
 }
 
 class BoardTest : public ::testing::Test {

@@ -13,17 +13,8 @@
 #include "driver/game_state.h"
 #include "eval/census.h"
 #include "search/search_state.h"
-
-template <class Action>
-std::string CaptureOutput(Action action) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
-constexpr Square Sq(const char* text) { return MakeSquare(text[0] - 'a' + 1, text[1] - '0'); }
+#include "support/capture_output.h"
+#include "support/squares.h"
 
 inline constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 

@@ -14,6 +14,7 @@
 #include "board/setup.h"
 #include "driver/game_state.h"
 #include "support/engine_process.h"
+#include "support/squares.h"
 
 namespace {
 
@@ -78,9 +79,7 @@ std::string Coordinates(const std::string& text) {
     return coordinates;
 }
 
-Square SquareOf(const std::string& text, int at) {
-    return MakeSquare(text[at] - 'a' + 1, text[at + 1] - '0');
-}
+Square SquareOf(const std::string& text, int at) { return Sq(text.c_str() + at); }
 
 // Plays the coordinate move on the local board when it is one of the
 // generator's legal moves; false otherwise.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,21 +15,10 @@
 #include "eval/values.h"
 #include "hash/transposition.h"
 #include "search/search_state.h"
+#include "support/capture_output.h"
+#include "support/squares.h"
 
 namespace {
-
-constexpr Square Sq(const char* text) { return MakeSquare(text[0] - 'a' + 1, text[1] - '0'); }
-
-// Runs an action whose printed lines (the empty line of the sums, table
-// reports) are not under test.
-template <class Action>
-void Quietly(Action action) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    testing::internal::GetCapturedStdout();
-}
 
 class Evaluation : public testing::Test {
 protected:

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -10,19 +9,10 @@
 #include "driver/game_state.h"
 #include "eval/census.h"
 #include "eval/values.h"
+#include "support/capture_output.h"
+#include "support/squares.h"
 
 namespace {
-
-template <class Action>
-std::string Captured(Action action) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
-constexpr Square Sq(const char* text) { return MakeSquare(text[0] - 'a' + 1, text[1] - '0'); }
 
 class Values : public testing::Test {
 protected:
@@ -48,7 +38,7 @@ protected:
     static void Build() {
         SetPieceValues();
         ScalePieceSquareTables();
-        Captured(BuildEvalTables);
+        CaptureOutput(BuildEvalTables);
     }
 };
 
@@ -274,7 +264,7 @@ TEST_F(Values, GetEvalTableWithoutKindBitReportsAndYieldsZeros) {
     Build();
     for (int code : {0, 1, 128, 129}) {
         const int16_t* row = nullptr;
-        const std::string out = Captured([&] { row = GetEvalTable(static_cast<PieceCode>(code)); });
+        const std::string out = CaptureOutput([&] { row = GetEvalTable(static_cast<PieceCode>(code)); });
         EXPECT_EQ(out, "ERROR: wrong piece " + std::to_string(code) + " in GetEvalTable\n");
         ASSERT_NE(row, nullptr);
         for (int s = 0; s < SQUARE_LIMIT; ++s) ASSERT_EQ(row[s], 0) << code << " " << s;
@@ -292,12 +282,12 @@ TEST_F(Values, PieceSquareSumsComeFromTheListsWithOneEmptyLine) {
     pieceList[BLACK][2] = {Sq("d8"), QUEEN | BLACK};
     pieceSquareSum[WHITE] = pieceSquareSum[BLACK] = 999;
 
-    EXPECT_EQ(Captured(ComputePieceSquareSums), "\n");
+    EXPECT_EQ(CaptureOutput(ComputePieceSquareSums), "\n");
     EXPECT_EQ(pieceSquareSum[WHITE], 70 / 12 + 46);
     EXPECT_EQ(pieceSquareSum[BLACK], 70 / 12 + 7 + 3);
 
     pieceCount[WHITE] = pieceCount[BLACK] = 0;
-    EXPECT_EQ(Captured(ComputePieceSquareSums), "\n");
+    EXPECT_EQ(CaptureOutput(ComputePieceSquareSums), "\n");
     EXPECT_EQ(pieceSquareSum[WHITE], 0);
     EXPECT_EQ(pieceSquareSum[BLACK], 0);
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -10,17 +9,10 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "hash/keys.h"
+#include "support/capture_output.h"
+#include "support/squares.h"
 
 namespace {
-
-template <class Action>
-std::string Captured(Action action) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 // Independent source of the 48-bit sequence: the C library's erand48.
 struct LibraryGenerator {
@@ -44,8 +36,6 @@ struct LibraryGenerator {
 
 uint64_t (*const kPieceTables[6])[SQUARE_LIMIT] = {pawnHashTable, knightHashTable, bishopHashTable,
                                                    rookHashTable, queenHashTable, kingHashTable};
-
-constexpr Square Sq(const char* text) { return MakeSquare(text[0] - 'a' + 1, text[1] - '0'); }
 
 }  // namespace
 
@@ -166,7 +156,7 @@ TEST(HashKeys, UniquenessCheckReportsForcedFaultsInCheckOrder) {
     for (const Case& c : cases) {
         GenerateHashKeysWithSeed(5150);
         c.force();
-        EXPECT_EQ(Captured(CheckHashKeysUnique), c.expected) << c.name;
+        EXPECT_EQ(CaptureOutput(CheckHashKeysUnique), c.expected) << c.name;
     }
 }
 
@@ -193,7 +183,7 @@ TEST(HashKeys, GetHashTableWithoutKindBitReportsAndYieldsZeroKeys) {
     GenerateHashKeysWithSeed(77);
     for (int code : {0, 1, 128, 129}) {
         const uint64_t* row = nullptr;
-        const std::string out = Captured([&] { row = GetHashTable(static_cast<PieceCode>(code)); });
+        const std::string out = CaptureOutput([&] { row = GetHashTable(static_cast<PieceCode>(code)); });
         EXPECT_EQ(out, "ERROR: wrong piece " + std::to_string(code) + " in GetHashTable\n");
         ASSERT_NE(row, nullptr);
         for (int s = 0; s < SQUARE_LIMIT; ++s) ASSERT_EQ(row[s], 0u) << code << " " << s;
@@ -205,7 +195,7 @@ class PositionKeys : public testing::Test {
 protected:
     void SetUp() override {
         ResetPositionStateForTests();
-        Captured([] {
+        CaptureOutput([] {
             InitTablesForTests(31337);
             ResetBoard();
             SetupInitialPosition();

@@ -11,23 +11,14 @@
 #include "driver/engine.h"
 #include "hash/transposition.h"
 #include "search/search_state.h"
+#include "support/capture_output.h"
+#include "support/squares.h"
 
 namespace {
-
-template <class Action>
-std::string Captured(Action action) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 struct TerminateCalled {
     int status;
 };
-
-constexpr Square Sq(const char* text) { return MakeSquare(text[0] - 'a' + 1, text[1] - '0'); }
 
 void SetKey(uint32_t low, uint32_t high) { hashKey[ply] = (static_cast<uint64_t>(high) << 32) | low; }
 
@@ -35,16 +26,15 @@ void SetKey(uint32_t low, uint32_t high) { hashKey[ply] = (static_cast<uint64_t>
 std::string InitCapturingExit(int& status) {
     status = -1;
     terminateHook = [](int s) { throw TerminateCalled{s}; };
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    try {
-        InitTranspositionTable();
-    } catch (const TerminateCalled& t) {
-        status = t.status;
-    }
-    std::fflush(stdout);
+    const std::string out = CaptureOutput([&] {
+        try {
+            InitTranspositionTable();
+        } catch (const TerminateCalled& t) {
+            status = t.status;
+        }
+    });
     terminateHook = nullptr;
-    return testing::internal::GetCapturedStdout();
+    return out;
 }
 
 const char* const kReportHead =
@@ -84,9 +74,9 @@ protected:
         Use_Big1 = 1;
         keepMethod = KEEP_NEW;
         requestedTtBits = 8;  // 128 entries per level
-        Captured(InitTranspositionTable);
+        CaptureOutput(InitTranspositionTable);
         InitMoveCodeTables();
-        Captured(ResetBoard);
+        CaptureOutput(ResetBoard);
         ply = 0;
         startPly = 0;
         sideToMove = WHITE;
@@ -179,7 +169,7 @@ TEST_F(TranspositionTable, TooFewBitsStopAfterTheTableIsReported) {
 TEST_F(TranspositionTable, NewInitialisationStartsEmpty) {
     StoreTagged(5, 1, TT_EXACT, 1, 1);
     EXPECT_EQ(TtFilledCount(), 1u);
-    Captured(InitTranspositionTable);
+    CaptureOutput(InitTranspositionTable);
     EXPECT_EQ(TtFilledCount(), 0u);
     TtResult result;
     SetKey(5, 1);
@@ -321,7 +311,7 @@ TEST_F(TranspositionTable, CollidingStoreIsPlacedByKeepMethod) {
     };
     const uint32_t index = 0x2Au;
     for (const Case& c : cases) {
-        Captured(InitTranspositionTable);
+        CaptureOutput(InitTranspositionTable);
         twoLevelTable = static_cast<uint8_t>(c.twoLevels);
         keepMethod = c.keep;
         useFlag = static_cast<uint8_t>(c.useFlagSetting);
