@@ -120,7 +120,7 @@ inline void KnightMoves(Square from, Colour them, Out& out) {
 
 // Whether taking en passant from f to t keeps the king's rank closed: with
 // both pawns off it, no rook or queen of them may stand next to the king.
-bool EnPassantKeepsRankClosed(Square f, Square t, Colour us, Colour them) {
+[[gnu::cold, gnu::noinline]] bool EnPassantKeepsRankClosed(Square f, Square t, Colour us, Colour them) {
     const Square king = kingSquare[us];
     if (king == 0 || RankOf(king) != RankOf(f)) return true;
     const Square victimSquare = static_cast<Square>(us == WHITE ? t - 16 : t + 16);

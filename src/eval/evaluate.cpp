@@ -34,7 +34,7 @@ inline Square FirstOccupied(const Square* ray, int limit) {
 
 // An en-passant capture from `from` onto `to` is legal unless lifting both
 // pawns opens the king's rank to a rook or queen of them.
-bool EnPassantIsLegal(Square from, Square to, Colour us, Colour them) {
+[[gnu::cold, gnu::noinline]] bool EnPassantIsLegal(Square from, Square to, Colour us, Colour them) {
     const Square victim = us == WHITE ? static_cast<Square>(to - 16) : static_cast<Square>(to + 16);
     board[from] = EMPTY;
     board[victim] = EMPTY;
@@ -50,7 +50,7 @@ bool EnPassantIsLegal(Square from, Square to, Colour us, Colour them) {
 }
 
 // Whether the piece on s has a legal move (not in check): the per-piece rule.
-bool PieceHasMove(Square s, PieceCode piece, Colour us, Colour them) {
+[[gnu::cold, gnu::noinline]] bool PieceHasMove(Square s, PieceCode piece, Colour us, Colour them) {
     const Square epSquare = enPassantSquare[ply];
     const int pin = pinDirection[s];
     if (piece & PAWN) {
@@ -142,7 +142,7 @@ bool HasMoveNotInCheck(Colour us, Colour them) {
     return false;
 }
 
-bool HasMoveInSingleCheck(Colour us, Colour them) {
+[[gnu::noinline]] bool HasMoveInSingleCheck(Colour us, Colour them) {
     const CheckerInfo& checker = checkers[0];
     const Square x = checker.square;
     const PieceCode ownPawn = static_cast<PieceCode>(PAWN | us);

@@ -31,14 +31,14 @@ bool IsDrawByRule() {
     return false;
 }
 
-void PrintTraceEntry(int alpha, int beta) {
+[[gnu::cold, gnu::noinline]] void PrintTraceEntry(int alpha, int beta) {
     PrintGameListing(static_cast<int>(startPly), static_cast<int>(ply) - 1);
     std::printf("%lu (%ld, %ld), (%x, %x)\n", static_cast<unsigned long>(nodeCount),
                 static_cast<long>(alpha), static_cast<long>(beta), HashLow(hashKey[ply]),
                 HashHigh(hashKey[ply]));
 }
 
-void PrintTraceMove(const char* format, const Move& move, int score, int depth, int flag) {
+[[gnu::cold, gnu::noinline]] void PrintTraceMove(const char* format, const Move& move, int score, int depth, int flag) {
     char text[8];
     FormatMoveText(move, text);
     text[7] = '\0';
