@@ -111,34 +111,61 @@ inline void CopyEight(const char* text, char* buffer) {
     for (int i = 0; i < 8; ++i) buffer[i] = text[i];
 }
 
-}  // namespace
+// What a move's text depends on besides the move and its piece: whose turn
+// it is against the engine's side, and force mode.
+constexpr int TEXT_ENGINES_TURN = 1;   // castling as 0-0 / 0-0-0
+constexpr int TEXT_TAKES_X = 2;        // capture separator 'x'
+constexpr int TEXT_ENGINE_BLACK = 4;   // the other side castles as e1-g1 / e1-c1
+
+inline int TextContext(int us) {
+    const int enginesTurn = engineSide == us;
+    return enginesTurn * TEXT_ENGINES_TURN + (enginesTurn && !forceMode) * TEXT_TAKES_X +
+           (engineSide == BLACK) * TEXT_ENGINE_BLACK;
+}
 
 // The eight bytes are composed in one word (first byte lowest) and stored
 // at once.
-void WriteMoveText(const Move& move, char* buffer) {
-    const bool enginesTurn = engineSide == sideToMove;
-    const char separator = enginesTurn && !forceMode ? 'x' : '-';
-    captureSeparator = separator;
+void ComposeMoveText(const Move& move, int mover, int context, char* buffer) {
     const int flags = move.flags;
-    if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) {
+    if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) [[unlikely]] {
+        const bool enginesTurn = (context & TEXT_ENGINES_TURN) != 0;
+        const bool engineBlack = (context & TEXT_ENGINE_BLACK) != 0;
         if (flags & MOVE_CASTLE_KING) {
-            CopyEight(enginesTurn ? "  0-0  " : (engineSide == BLACK ? " e1-g1 " : " e8-g8 "), buffer);
+            CopyEight(enginesTurn ? "  0-0  " : (engineBlack ? " e1-g1 " : " e8-g8 "), buffer);
         } else {
-            CopyEight(enginesTurn ? " 0-0-0 " : (engineSide == BLACK ? " e1-c1 " : " e8-c8 "), buffer);
+            CopyEight(enginesTurn ? " 0-0-0 " : (engineBlack ? " e1-c1 " : " e8-c8 "), buffer);
         }
         return;
     }
-    const int from = move.from;
-    const PieceCode mover = board[from < BOARD_CELLS ? from : 0];
-    const uint64_t letter = static_cast<uint8_t>((mover & PAWN) ? ' ' : pieceLetter[mover | 1]);
-    const uint64_t cut = static_cast<uint8_t>((flags & MOVE_CAPTURE) ? separator : '-');
+    const uint64_t letter = static_cast<uint8_t>((mover & PAWN) ? ' ' : pieceLetter[(mover | 1) & 0xFF]);
+    const uint64_t cut = static_cast<uint8_t>((flags & MOVE_CAPTURE) && (context & TEXT_TAKES_X) ? 'x' : '-');
     const uint64_t promotion = static_cast<uint8_t>(move.promotion ? pieceLetter[move.promotion | 1] : ' ');
-    const uint64_t word = letter | (SquarePair(from) << 8) | (cut << 24) | (SquarePair(move.to) << 32) | (promotion << 48);
+    const uint64_t word =
+        letter | (SquarePair(move.from) << 8) | (cut << 24) | (SquarePair(move.to) << 32) | (promotion << 48);
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(buffer, &word, 8);
     } else {
         for (int i = 0; i < 8; ++i) buffer[i] = static_cast<char>(word >> (8 * i));
     }
+}
+
+}  // namespace
+
+void WriteMoveText(const Move& move, char* buffer) {
+    const int context = TextContext(sideToMove);
+    captureSeparator = (context & TEXT_TAKES_X) ? 'x' : '-';
+    const int from = move.from;
+    ComposeMoveText(move, board[from < BOARD_CELLS ? from : 0], context, buffer);
+}
+
+const char* RecordedMoveText(int p) {
+    if (p < 0 || p >= HISTORY_PLIES) return "";
+    const int source = moveTextSource[p];
+    if (source & MOVE_TEXT_PENDING) {
+        ComposeMoveText(gameMoves[p], source & 0xFF, (source >> 8) & 0x7F, moveText[p]);
+        moveTextSource[p] = static_cast<uint16_t>(source & ~MOVE_TEXT_PENDING);
+    }
+    return moveText[p];
 }
 
 uint64_t KeyAfterEstimate(const Move& move) {
@@ -161,15 +188,6 @@ void PrefetchAfter(const Move& move) {
 }
 
 void MakeMove(const Move& move) {
-    // The record first: nothing else is live across the text formatting.
-    {
-        const int p = ply;
-        if (p >= recordLength || !SameMove(gameMoves[p], move)) {
-            WriteMoveText(move, moveText[p]);
-            gameMoves[p] = move;
-            recordLength = static_cast<uint16_t>(p + 1);
-        }
-    }
     const int from = move.from;
     const int to = move.to;
     const int flags = move.flags;
@@ -177,10 +195,16 @@ void MakeMove(const Move& move) {
     const int n = p + 1;
     const int us = sideToMove;
     const int them = us ^ 1;
+    const int mover = board[from];
+    // The record; its text is composed when first read.
+    if (p >= recordLength || !SameMove(gameMoves[p], move)) {
+        moveTextSource[p] = static_cast<uint16_t>(mover | (TextContext(us) << 8) | MOVE_TEXT_PENDING);
+        gameMoves[p] = move;
+        recordLength = static_cast<uint16_t>(n);
+    }
     lastMoveTo = static_cast<Square>(to);
     ply = static_cast<uint16_t>(n);
 
-    const int mover = board[from];
     lastIrreversiblePly[n] =
         ((mover & PAWN) || move.captured != 0) ? static_cast<uint16_t>(n) : lastIrreversiblePly[p];
 

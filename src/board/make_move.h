@@ -18,5 +18,10 @@ uint64_t KeyAfterEstimate(const Move& move);
 
 // The text FormatMoveText writes for the move (same bytes, same capture
 // separator left behind), composed from tables: the form used on the hot
-// paths of make and of the search's lines.
+// path of the search's lines.
 void WriteMoveText(const Move& move, char* buffer);
+
+// moveText of ply p (0 <= p < HISTORY_PLIES): the text of the move made
+// there, as formatted before it was made. Make leaves the formatting to the
+// first read; every reader of the record's texts goes through here.
+const char* RecordedMoveText(int p);

@@ -19,6 +19,7 @@ void ResetPositionStateForTests() {
     ply = 0;
     for (auto& m : gameMoves) m = Move{};
     std::memset(moveText, 0, sizeof moveText);
+    std::memset(moveTextSource, 0, sizeof moveTextSource);
     std::memset(castlingRights, 0, sizeof castlingRights);
     std::memset(enPassantSquare, 0, sizeof enPassantSquare);
     std::memset(hashKey, 0, sizeof hashKey);

@@ -42,6 +42,11 @@ inline int16_t pieceSquareSum[2];
 inline uint16_t ply = 0;
 inline Move gameMoves[HISTORY_PLIES];
 inline char moveText[HISTORY_PLIES][8];
+// Make writes a ply's text only when it is first read (RecordedMoveText):
+// until then this holds what the text is composed from, the moving piece
+// (low byte) and the turn it was made in (high byte, MOVE_TEXT_PENDING set).
+inline uint16_t moveTextSource[HISTORY_PLIES];
+constexpr uint16_t MOVE_TEXT_PENDING = 0x8000;
 inline uint8_t castlingRights[HISTORY_PLIES];
 inline Square enPassantSquare[HISTORY_PLIES];
 inline uint64_t hashKey[HISTORY_PLIES];          // low 32 bits = low word, high 32 bits = high word

@@ -136,7 +136,7 @@ void TakeBack(const char* countText) {
         }
         std::printf("Undoing move %d.", number);
         if (blackMove) std::printf("..");
-        std::printf("%s\n", moveText[last - 1]);
+        std::printf("%s\n", RecordedMoveText(last - 1));
         UnmakeMove();
     }
 }
@@ -147,7 +147,7 @@ void PrintGameListing(int firstPly, int lastPly) {
     const int last = lastPly >= HISTORY_PLIES ? HISTORY_PLIES - 1 : lastPly;
     for (int i = first; i <= last; ++i) {
         if (i % 2 == 0) std::printf("%3d.", i / 2 + 1);
-        std::printf(" %s", moveText[i]);
+        std::printf(" %s", RecordedMoveText(i));
         if (i % 8 == 7) std::printf("\n");
     }
     std::printf("\n");

@@ -300,9 +300,10 @@ TEST_F(MakeMoveTest, RecordedMovesAreKeptAcrossTakeBack) {
     EXPECT_EQ(lastMoveTo, 0);
 
     // Re-making the recorded move keeps its text and the later record.
+    EXPECT_STREQ(RecordedMoveText(0), " e2-e4 ");
     std::strcpy(moveText[0], "marker");
     Play("e2e4");
-    EXPECT_STREQ(moveText[0], "marker");
+    EXPECT_STREQ(RecordedMoveText(0), "marker");
     EXPECT_EQ(recordLength, 2);
     EXPECT_EQ(MoveName(gameMoves[1]), "e7e5");
     EXPECT_EQ(hashKey[1], KeyFromScratch());
@@ -311,7 +312,7 @@ TEST_F(MakeMoveTest, RecordedMovesAreKeptAcrossTakeBack) {
     UnmakeMove();
     Play("d2d4");
     EXPECT_EQ(recordLength, 1);
-    EXPECT_STREQ(moveText[0], " d2-d4 ");
+    EXPECT_STREQ(RecordedMoveText(0), " d2-d4 ");
     EXPECT_EQ(MoveName(gameMoves[0]), "d2d4");
 }
 

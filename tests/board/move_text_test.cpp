@@ -88,9 +88,27 @@ TEST_F(MoveTextTest, MakeMoveRecordsTheTextOfTheMove) {
     forceMode = 0;
     Fen("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
     Play("e4d5");
-    EXPECT_STREQ(moveText[0], " e4xd5 ");
     Play("e8e7");
-    EXPECT_STREQ(moveText[1], " e8-e7 ");
+    // The texts are those of the turn each move was made in, whatever the
+    // engine's side and force mode are when the record is read.
+    engineSide = BLACK;
+    forceMode = 1;
+    EXPECT_STREQ(RecordedMoveText(0), " e4xd5 ");
+    EXPECT_STREQ(RecordedMoveText(1), " e8-e7 ");
+}
+
+TEST_F(MoveTextTest, RecordedCastlingTextKeepsTheTurnItWasMadeIn) {
+    engineSide = WHITE;
+    forceMode = 0;
+    Fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    Play("e1g1");
+    Play("e8c8");
+    engineSide = BLACK;
+    EXPECT_STREQ(RecordedMoveText(0), "  0-0  ");
+    EXPECT_STREQ(RecordedMoveText(1), " e8-c8 ");
+    // Out-of-range plies read as an empty text.
+    EXPECT_STREQ(RecordedMoveText(-1), "");
+    EXPECT_STREQ(RecordedMoveText(HISTORY_PLIES), "");
 }
 
 // Texts stay seven characters whatever the move record holds.

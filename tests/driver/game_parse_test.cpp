@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/make_move.h"
 #include "board/types.h"
 #include "driver/engine.h"
 #include "driver/move_cycle.h"
@@ -96,7 +97,7 @@ TEST_F(Parse, MoveTexts) {
         EXPECT_EQ(Parsed(c.text), c.output);
         if (c.recordText != nullptr) {
             EXPECT_EQ(ply, startPly + 1);
-            EXPECT_STREQ(moveText[startPly], c.recordText);
+            EXPECT_STREQ(RecordedMoveText(startPly), c.recordText);
             EXPECT_EQ(moveCount, 1);
         } else {
             EXPECT_EQ(ply, startPly);
@@ -117,7 +118,7 @@ TEST_F(Parse, QueenSideCastlingOfTheEngineColourSetsTheFlag) {
     Setup("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
     EXPECT_EQ(Parsed("e1c1"), "");
     EXPECT_EQ(longCastlingFlag, 1);
-    EXPECT_STREQ(moveText[0], " 0-0-0 ");
+    EXPECT_STREQ(RecordedMoveText(0), " 0-0-0 ");
 }
 
 TEST_F(Parse, EmptyTextIsIgnoredOnceAfterInitialisation) {

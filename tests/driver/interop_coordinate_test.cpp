@@ -87,7 +87,7 @@ TEST_F(Coordinates, RecordKeepsTheEngineNotation) {
     if (count > 0) FreeMoveList(list);
     ASSERT_NE(castling.from, 0);
     CaptureOutput([&] { MakeMove(castling); });
-    EXPECT_STREQ(moveText[0], "  0-0  ");
+    EXPECT_STREQ(RecordedMoveText(0), "  0-0  ");
 }
 
 }  // namespace
