@@ -123,6 +123,10 @@ inline int TextContext(int us) {
            (engineSide == BLACK) * TEXT_ENGINE_BLACK;
 }
 
+}  // namespace
+
+int MoveTextContext(int us) { return TextContext(us); }
+
 // The eight bytes are composed in one word (first byte lowest) and stored
 // at once.
 void ComposeMoveText(const Move& move, int mover, int context, char* buffer) {
@@ -148,8 +152,6 @@ void ComposeMoveText(const Move& move, int mover, int context, char* buffer) {
         for (int i = 0; i < 8; ++i) buffer[i] = static_cast<char>(word >> (8 * i));
     }
 }
-
-}  // namespace
 
 void WriteMoveText(const Move& move, char* buffer) {
     const int context = TextContext(sideToMove);

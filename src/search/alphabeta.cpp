@@ -140,7 +140,7 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
 
     if (depth <= 0) {
         const int v = Quiesce(alpha, beta, pathSlot, storedDepth, ttScore, ttFlag, ttNodes);
-        if (*pathSlot != nullptr && (*pathSlot)->text[0] != '.') MarkQuiescence(*pathSlot);
+        if (*pathSlot != nullptr) MarkQuiescence(*pathSlot);
         return v;
     }
 

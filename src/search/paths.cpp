@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/make_move.h"
+#include "board/position.h"
 #include "driver/engine.h"
 #include "driver/game_state.h"
 #include "driver/move_text.h"
@@ -33,6 +34,22 @@ void GrowPathPool() {
 
 constexpr const char* kMateComment = "--> Shortest mate found!";
 
+// The text of an element: composed from its pending state or as it stands.
+void ComposePathText(const PvNode* element, char* out) {
+    const int state = element->textState;
+    if (!(state & PATH_TEXT_PENDING)) {
+        std::memcpy(out, element->text, 8);
+        return;
+    }
+    ComposeMoveText(element->move, element->mover, element->textContext, out);
+    if (state & PATH_TEXT_SEVENTH_BLANK) out[6] = ' ';
+    if (state & PATH_TEXT_MARKED) {
+        for (int i = 6; i >= 1; --i) out[i] = out[i - 1];
+        out[0] = '.';
+    }
+    out[7] = '\0';
+}
+
 }  // namespace
 
 PvNode* NewPathNode() {
@@ -40,6 +57,7 @@ PvNode* NewPathNode() {
     PvNode* node = freePathNodes;
     freePathNodes = node->next;
     std::memset(node->text, 0, sizeof node->text);
+    node->textState = 0;
     node->move = Move{};
     node->next = nullptr;
     ++allocatedPathMoves;
@@ -57,14 +75,27 @@ void FreePath(PvNode* first) {
 }
 
 void SetPathMove(PvNode* element, const Move& move) {
-    WriteMoveText(move, element->text);
-    element->text[7] = '\0';
+    const int from = move.from;
     element->move = move;
+    element->mover = board[from < BOARD_CELLS ? from : 0];
+    element->textContext = static_cast<uint8_t>(MoveTextContext(sideToMove));
+    element->textState = PATH_TEXT_PENDING;
 }
 
-// ".", then the first six characters; the seventh (promotion letter or
-// blank) drops off.
+const char* PathText(PvNode* element) {
+    if (element->textState & PATH_TEXT_PENDING) {
+        ComposePathText(element, element->text);
+        element->textState = 0;
+    }
+    return element->text;
+}
+
 void MarkQuiescence(PvNode* element) {
+    const int state = element->textState;
+    if (state & PATH_TEXT_PENDING) {
+        element->textState = static_cast<uint8_t>(state | PATH_TEXT_MARKED);
+        return;
+    }
     char* text = element->text;
     if (text[0] == '.') return;
     for (int i = 6; i >= 1; --i) text[i] = text[i - 1];
@@ -73,6 +104,12 @@ void MarkQuiescence(PvNode* element) {
 }
 
 void UnmarkQuiescence(PvNode* element) {
+    const int state = element->textState;
+    if (state & PATH_TEXT_PENDING) {
+        if (state & PATH_TEXT_MARKED)
+            element->textState = static_cast<uint8_t>((state & ~PATH_TEXT_MARKED) | PATH_TEXT_SEVENTH_BLANK);
+        return;
+    }
     char* text = element->text;
     if (text[0] != '.') return;
     for (int i = 0; i < 6; ++i) text[i] = text[i + 1];
@@ -87,7 +124,9 @@ void PrintPath(const PvNode* first) {
     int n = 0;
     for (const PvNode* node = first; node != nullptr; node = node->next, ++n) {
         if (n > 0 && n % 6 == 0) std::printf("\n                     ");
-        std::printf("%-8s", node->text);
+        char text[8];
+        ComposePathText(node, text);
+        std::printf("%-8s", text);
     }
     for (int fill = (6 - n % 6) % 6; fill > 0; --fill) std::printf("        ");
 }

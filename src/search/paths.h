@@ -6,11 +6,20 @@
 
 #include "board/types.h"
 
+// An element's text is composed when first read (PathText): setting a move
+// keeps what it is composed from, the moving piece and the turn's context,
+// and the quiescence mark made meanwhile is applied then as well.
 struct PvNode {
-    char text[8];
+    char text[8];          // read it through PathText
     Move move;
     PvNode* next;
+    uint8_t mover;         // of a pending text
+    uint8_t textContext;   // of a pending text (MoveTextContext)
+    uint8_t textState;     // PATH_TEXT_* bits; 0: text holds the text
 };
+constexpr uint8_t PATH_TEXT_PENDING = 1;
+constexpr uint8_t PATH_TEXT_MARKED = 2;          // marked for the capture search
+constexpr uint8_t PATH_TEXT_SEVENTH_BLANK = 4;   // unmarked: the seventh character is a blank
 
 // Counted allocations; both read 0 when everything was released.
 inline uint16_t allocatedMoveLists = 0;
@@ -30,6 +39,12 @@ constexpr int PATH_POOL_CHUNKS = 256;
 PvNode* NewPathNode();
 void FreePath(PvNode* first);
 void SetPathMove(PvNode* element, const Move& move);
+// The element's text (seven characters and a zero): the move's text in the
+// position it was set in, or empty for an element without a move, with the
+// quiescence mark as made.
+const char* PathText(PvNode* element);
+// ".", then the first six characters of the text (once); unmarking takes
+// the dot off and leaves a blank in the seventh place.
 void MarkQuiescence(PvNode* element);
 void UnmarkQuiescence(PvNode* element);
 void PrintPath(const PvNode* first);

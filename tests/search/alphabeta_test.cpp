@@ -307,7 +307,7 @@ TEST_F(AlphaBetaTest, HorizonLineIsMarked) {
     AlphaBeta(0, -INF_SCORE, INF_SCORE, &path->next);
     UnmakeMove();
     ASSERT_NE(path->next, nullptr);
-    EXPECT_EQ(path->next->text[0], '.') << path->next->text;
+    EXPECT_EQ(PathText(path->next)[0], '.') << PathText(path->next);
     EXPECT_EQ(Coordinates(path->next), "d8d5");
     FreePath(path);
 }

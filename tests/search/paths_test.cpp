@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/geometry.h"
 #include "search_fixture.h"
 
 namespace {
@@ -91,6 +92,70 @@ TEST_F(Paths, QuiescenceMarkShiftsTheText) {
         EXPECT_STREQ(node->text, c.unmarked) << c.text;
         Release();
     }
+}
+
+// Texts of moves set in a position: the text of the move as formatted
+// there, for the side and mode of that moment, with the marks made since.
+TEST_F(Paths, SetMoveTextsFollowThePositionTheyWereSetIn) {
+    struct Case {
+        const char* fen;
+        const char* from;
+        const char* to;
+        PieceCode promotion;
+        Colour engine;
+        const char* text;
+        const char* marked;
+        const char* unmarked;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4", "d5", 0, WHITE, " e4xd5 ", ". e4xd5", " e4xd5 "},
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4", "d5", 0, BLACK, " e4-d5 ", ". e4-d5", " e4-d5 "},
+        {"4k3/8/8/8/8/8/8/4K1N1 w - - 0 1", "g1", "f3", 0, WHITE, "Ng1-f3 ", ".Ng1-f3", "Ng1-f3 "},
+        {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7", "e8", QUEEN, WHITE, " e7-e8Q", ". e7-e8", " e7-e8 "},
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1", "g1", 0, WHITE, "  0-0  ", ".  0-0 ", "  0-0  "},
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1", "g1", 0, BLACK, " e1-g1 ", ". e1-g1", " e1-g1 "},
+    };
+    pieceLetter[KNIGHT | 1] = 'N';   // the letters come from the settings
+    pieceLetter[QUEEN | 1] = 'Q';
+    for (const Case& c : cases) {
+        Setup(c.fen);
+        engineSide = c.engine;
+        forceMode = 0;
+        const Move move = FindMove(c.from, c.to, c.promotion);
+        PvNode* plain = Chain({""});
+        SetPathMove(plain, move);
+        PvNode* marked = NewPathNode();
+        plain->next = marked;
+        SetPathMove(marked, move);
+        MarkQuiescence(marked);
+        PvNode* unmarked = NewPathNode();
+        marked->next = unmarked;
+        SetPathMove(unmarked, move);
+        MarkQuiescence(unmarked);
+        MarkQuiescence(unmarked);
+        UnmarkQuiescence(unmarked);
+        // What is read later does not depend on the side or mode by then.
+        engineSide = Opponent(c.engine);
+        forceMode = 1;
+        EXPECT_EQ(Printed(plain), std::string(c.text) + " " + c.marked + " " + c.unmarked + " " +
+                                      std::string(24, ' '))
+            << c.fen << " " << c.from << c.to;
+        EXPECT_STREQ(PathText(plain), c.text) << c.from << c.to;
+        EXPECT_STREQ(PathText(marked), c.marked) << c.from << c.to;
+        EXPECT_STREQ(PathText(unmarked), c.unmarked) << c.from << c.to;
+        // Once read, the marks work on the text itself.
+        UnmarkQuiescence(marked);
+        EXPECT_STREQ(PathText(marked), c.unmarked) << c.from << c.to;
+        MarkQuiescence(plain);
+        EXPECT_STREQ(PathText(plain), c.marked) << c.from << c.to;
+        Release();
+    }
+    // A new element has an empty text; marked, it reads ".".
+    PvNode* empty = Chain({""});
+    EXPECT_STREQ(PathText(empty), "");
+    MarkQuiescence(empty);
+    EXPECT_STREQ(PathText(empty), ".");
+    Release();
 }
 
 TEST_F(Paths, PrintPathFillsRowsOfSix) {
