@@ -7,6 +7,7 @@
 #include "driver/move_parse.h"
 #include "game_fixture.h"
 #include "hash/keys.h"
+#include "support/position_keys.h"
 
 namespace {
 
@@ -21,20 +22,6 @@ protected:
         return out;
     }
     // Key of the current position computed from scratch.
-    static uint64_t KeyFromScratch() {
-        uint64_t key = 0;
-        for (int s = 0; s < SQUARE_LIMIT; ++s) {
-            if (!IsRealSquare(s) || board[s] == EMPTY) continue;
-            key ^= GetHashTable(board[s])[s];
-        }
-        const uint8_t rights = castlingRights[ply];
-        if (rights & CASTLE_WK) key ^= castlingHashTable[WHITE][0];
-        if (rights & CASTLE_WQ) key ^= castlingHashTable[WHITE][1];
-        if (rights & CASTLE_BK) key ^= castlingHashTable[BLACK][0];
-        if (rights & CASTLE_BQ) key ^= castlingHashTable[BLACK][1];
-        if (sideToMove == BLACK) key ^= movedHash;
-        return key;
-    }
     // Plays moves entered in force mode.
     static void Play(std::initializer_list<const char*> moves) {
         engineSide = BLACK;

@@ -24,6 +24,7 @@
 #include "hash/transposition.h"
 #include "search/alphabeta.h"
 #include "search/paths.h"
+#include "support/squares.h"
 #include "search/search_state.h"
 
 // Captures everything written to file descriptor 1 between construction
@@ -56,10 +57,6 @@ private:
     FILE* file_ = nullptr;
     std::string text_;
 };
-
-inline Square Sq(const char* name) {
-    return MakeSquare(name[0] - 'a' + 1, name[1] - '0');
-}
 
 class SearchTest : public ::testing::Test {
 protected:
@@ -136,7 +133,7 @@ protected:
         if (line != nullptr) {
             line->clear();
             for (PvNode* node = path; node != nullptr; node = node->next) {
-                *line += node->text;
+                *line += PathText(node);
                 *line += '|';
             }
         }
