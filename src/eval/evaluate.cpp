@@ -210,7 +210,7 @@ int Evaluate(int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNo
         entryFlag = TT_EMPTY;
         entryNodes = 0;
         TtResult found;
-        if (transpo != 0 && TtProbe(found)) {
+        if (transpo != 0 && TtProbeScore(found)) {
             entryDepth = found.depth;
             entryScore = found.score;
             entryFlag = found.flag;

@@ -113,7 +113,12 @@ void InitTranspositionTable() {
     }
 }
 
-bool TtProbe(TtResult& result) {
+namespace {
+
+// The probe; the capture search's evaluation uses no move, so it skips
+// decoding it (the result's move then stays empty).
+template <bool WithMove>
+inline bool Probe(TtResult& result) {
     result = TtResult{};
     if (ttTable == nullptr) return false;
     const uint64_t key = hashKey[ply];
@@ -144,6 +149,7 @@ bool TtProbe(TtResult& result) {
     }
     result.score = score;
     result.nodes = hit->subtree;
+    if constexpr (!WithMove) return true;
 
     // The move is composed in a local record and stored whole.
     const uint32_t packed = hit->moveAndScore;
@@ -163,6 +169,12 @@ bool TtProbe(TtResult& result) {
     result.move = move;
     return true;
 }
+
+}  // namespace
+
+bool TtProbe(TtResult& result) { return Probe<true>(result); }
+
+bool TtProbeScore(TtResult& result) { return Probe<false>(result); }
 
 void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize) {
     if (ttTable == nullptr) return;

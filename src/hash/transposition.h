@@ -72,6 +72,8 @@ struct TtResult {
 void InitTranspositionTable();
 // Probes hashKey[ply]; returns true on a hit and fills the result.
 bool TtProbe(TtResult& result);
+// The same probe, same counts, without the move (result.move stays empty).
+bool TtProbeScore(TtResult& result);
 void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize);
 // Quick plausibility test of a probed move: mover of the side to move,
 // destination empty or holding a piece of the opponent as the move says.

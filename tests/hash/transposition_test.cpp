@@ -213,6 +213,19 @@ TEST_F(TranspositionTable, EntryPackingRoundTrip) {
         EXPECT_TRUE(SameMove(r.move, c.move))
             << c.name << ": " << r.move.from << "-" << r.move.to << " cap " << int(r.move.captured) << " promo "
             << int(r.move.promotion) << " flags " << int(r.move.flags);
+        // The score-only probe reads the same entry, counts it the same way
+        // and leaves the move empty.
+        const uint32_t reads = ttReads, hits = ttHits;
+        TtResult q;
+        q.move = c.move;
+        ASSERT_TRUE(TtProbeScore(q)) << c.name;
+        EXPECT_EQ(q.flag, r.flag) << c.name;
+        EXPECT_EQ(q.depth, r.depth) << c.name;
+        EXPECT_EQ(q.score, r.score) << c.name;
+        EXPECT_EQ(q.nodes, r.nodes) << c.name;
+        EXPECT_EQ(q.move.from, 0) << c.name;
+        EXPECT_EQ(ttReads - reads, 1u) << c.name;
+        EXPECT_EQ(ttHits - hits, 1u) << c.name;
     }
 }
 
