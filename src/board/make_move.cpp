@@ -170,25 +170,6 @@ const char* RecordedMoveText(int p) {
     return moveText[p];
 }
 
-uint64_t KeyAfterEstimate(const Move& move) {
-    const int from = move.from;
-    const int to = move.to;
-    if (from >= SQUARE_LIMIT || to >= SQUARE_LIMIT) return hashKey[ply];
-    const uint64_t* moverKeys = codeRows.keys[board[from]];
-    if (moverKeys == nullptr) return hashKey[ply];
-    uint64_t key = hashKey[ply] ^ moverKeys[from] ^ moverKeys[to] ^ movedHash;
-    const uint64_t* victimKeys = codeRows.keys[board[to]];
-    if (victimKeys != nullptr) key ^= victimKeys[to];
-    if (move.flags & MOVE_DOUBLE_PUSH) key ^= enPassantHashTable[from & 15];
-    const Square ep = enPassantSquare[ply];
-    if (ep != NO_EN_PASSANT) key ^= enPassantHashTable[ep & 15];
-    return key;
-}
-
-void PrefetchAfter(const Move& move) {
-    if (ttTable != nullptr) TtPrefetch(KeyAfterEstimate(move));
-}
-
 void MakeMove(const Move& move) {
     const int from = move.from;
     const int to = move.to;

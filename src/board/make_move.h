@@ -6,16 +6,6 @@
 void MakeMove(const Move& move);
 void UnmakeMove();
 
-// Starts fetching the table entries of the position after the move into the
-// cache, long before the search gets there. The key is worked out the cheap
-// way (castling rights, promotions and en-passant victims left aside), so
-// for those moves the fetch may miss; it changes nothing but the cache.
-void PrefetchAfter(const Move& move);
-// That key: exact for quiet moves, captures and double pushes that change
-// no castling right; the current key for a move from an empty or off-board
-// square.
-uint64_t KeyAfterEstimate(const Move& move);
-
 // The text FormatMoveText writes for the move (same bytes, same capture
 // separator left behind), composed from tables: the form used on the hot
 // path of the search's lines.

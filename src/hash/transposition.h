@@ -47,11 +47,21 @@ inline TtEntry* ttTable = nullptr;
 inline uint32_t ttPrefetchMask = 0;
 inline uint32_t ttPrefetchLevel = 0;
 
+// A cache fetch the compiler keeps: a loop doing nothing but prefetches
+// counts as free of side effects, and the optimiser may drop it whole.
+inline void FetchLine(const void* address) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address);
+#endif
+}
+
 inline void TtPrefetch(uint64_t key) {
     if (ttTable == nullptr) return;
     const TtEntry* first = ttTable + (static_cast<uint32_t>(key) & ttPrefetchMask);
-    __builtin_prefetch(first);
-    __builtin_prefetch(first + ttPrefetchLevel);
+    FetchLine(first);
+    FetchLine(first + ttPrefetchLevel);
 }
 
 // Statistics of one root search.

@@ -1,5 +1,6 @@
 #include "search/quiesce.h"
 
+#include "board/key_after.h"
 #include "board/make_move.h"
 #include "board/move_list.h"
 #include "board/movegen.h"

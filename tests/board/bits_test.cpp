@@ -1,6 +1,7 @@
 // The occupancy words against the board, and the check, pin and attack
 // analyses (which read those words) against plain walks over the board
 // array, at positions met on random games from the perft suites.
+#include "board/key_after.h"
 #include "board_fixture.h"
 #include "support/suite_positions.h"
 

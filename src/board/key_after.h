@@ -1,0 +1,39 @@
+// The key of the position after a move, estimated without making it, and
+// the cache fetch of that position's table entries. Inline: the capture
+// search calls them for every capture in one burst, where a call per move
+// measured markedly slower.
+#pragma once
+
+#include <cstdint>
+
+#include "board/piece_tables.h"
+#include "board/position.h"
+#include "board/types.h"
+#include "hash/keys.h"
+#include "hash/transposition.h"
+
+// That key: exact for quiet moves, captures and double pushes that change
+// no castling right; the current key for a move from an empty or off-board
+// square.
+[[gnu::always_inline]] inline uint64_t KeyAfterEstimate(const Move& move) {
+    const int from = move.from;
+    const int to = move.to;
+    if (from >= SQUARE_LIMIT || to >= SQUARE_LIMIT) return hashKey[ply];
+    const uint64_t* moverKeys = board_detail::codeRows.keys[board[from]];
+    if (moverKeys == nullptr) return hashKey[ply];
+    uint64_t key = hashKey[ply] ^ moverKeys[from] ^ moverKeys[to] ^ movedHash;
+    const uint64_t* victimKeys = board_detail::codeRows.keys[board[to]];
+    if (victimKeys != nullptr) key ^= victimKeys[to];
+    if (move.flags & MOVE_DOUBLE_PUSH) key ^= enPassantHashTable[from & 15];
+    const Square ep = enPassantSquare[ply];
+    if (ep != NO_EN_PASSANT) key ^= enPassantHashTable[ep & 15];
+    return key;
+}
+
+// Starts fetching the table entries of the position after the move into the
+// cache, long before the search gets there. The key is worked out the cheap
+// way (castling rights, promotions and en-passant victims left aside), so
+// for those moves the fetch may miss; it changes nothing but the cache.
+[[gnu::always_inline]] inline void PrefetchAfter(const Move& move) {
+    if (ttTable != nullptr) TtPrefetch(KeyAfterEstimate(move));
+}
