@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/attacks.h"
+#include "board/key_after.h"
 #include "board/make_move.h"
 #include "board/move_list.h"
 #include "board/movegen.h"
@@ -317,6 +318,13 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
         }
         if (last > 0) KeyedHeapSiftDown(list, keys, 0, last);
         const Move move = list[0];
+        // The move likely searched next (the one the next sift will put on
+        // top, unless history changes intervene): fetch its entries now.
+        if (last > 1) {
+            int next = keys[2] > keys[1] && last > 2 ? 2 : 1;
+            if (keys[last] >= keys[next]) next = last;
+            PrefetchAfter(list[next]);
+        }
         if (!SameMove(move, refutation) && !SameMove(move, tableMove)) {
             const int outcome = searchListMove(move);
             if (outcome < 0) {
