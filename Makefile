@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 900
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build run test check check-sanitize check-fuzz check-interop fuzz install clean compare
+.PHONY: all build run test check check-sanitize check-fuzz check-interop fuzz install clean compare pgo
 
 all: build
 
@@ -48,11 +48,17 @@ fuzz:
 
 # Perft and search rates beside Stockfish and HoiChess, and the engine's
 # peak memory, measured in one run (installs the two peers when missing).
+# After `make pgo` the profile-guided build's search rate is shown too.
 compare: build
 	tools/compare-speed.sh $(BUILD)
+
+# Profile-guided build of the engine and its tools in $(BUILD)/pgo, trained
+# on the bench and on perft.
+pgo: build
+	cmake --build $(BUILD) --target pgo
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

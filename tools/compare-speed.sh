@@ -3,7 +3,8 @@
 #   move generation: velmoro-perft against Stockfish's "go perft" (one thread)
 #     at the same depths (start position depth 6, Kiwipete depth 5);
 #   search: velmoro-bench against HoiChess's own rate in a 10-second search
-#     of the start position (book closed);
+#     of the start position (book closed), taken in alternation; also the
+#     profile-guided build's bench when BUILD/pgo holds one (make pgo);
 #   memory: peak resident size of the engine over a scripted game, less
 #     the default transposition table.
 # Each rate is the median of RUNS runs (default 3). The peers are installed
@@ -102,9 +103,24 @@ vk5=$(rate_of velmoro_perft 5 "$KIWIPETE")
 sk5=$(rate_of stockfish_perft 5 "$KIWIPETE")
 echo "perft kiwipete depth 5: velmoro $(million "$vk5") M nodes/s, stockfish $(million "$sk5") M nodes/s, ratio $(ratio "$vk5" "$sk5") (target 0.50)"
 
-vb=$(rate_of velmoro_bench)
-hs=$(rate_of hoichess_search)
+# The search rates are taken in alternation, so that both engines meet the
+# same conditions on a shared machine; a profile-guided build found in
+# BUILD/pgo (make pgo) is measured in the same rounds.
+PGO_BENCH=$BUILD/pgo/velmoro-bench
+samples=$(mktemp)
+for ((i = 0; i < RUNS; i++)); do
+    echo "v $(velmoro_bench)" >>"$samples"
+    echo "h $(hoichess_search)" >>"$samples"
+    [ -x "$PGO_BENCH" ] && echo "p $("$PGO_BENCH" | awk '/^Nodes\/second/ {print $3}')" >>"$samples"
+done
+vb=$(awk '$1 == "v" {print $2}' "$samples" | median)
+hs=$(awk '$1 == "h" {print $2}' "$samples" | median)
 echo "search: velmoro-bench $(million "$vb") M nodes/s, hoichess $(million "$hs") M nodes/s, ratio $(ratio "$vb" "$hs") (target 3.00)"
+if [ -x "$PGO_BENCH" ]; then
+    pb=$(awk '$1 == "p" {print $2}' "$samples" | median)
+    echo "search, profile-guided build: velmoro-bench $(million "$pb") M nodes/s, ratio $(ratio "$pb" "$hs") (target 3.00)"
+fi
+rm -f "$samples"
 
 peak=$(velmoro_memory)
 echo "memory: peak resident $peak bytes, table $TABLE_BYTES bytes, beyond the table $((peak - TABLE_BYTES)) bytes (limit 4194304)"
