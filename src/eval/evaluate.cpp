@@ -103,9 +103,10 @@ inline Square FirstOccupied(const Square* ray, int limit) {
 bool HasMoveNotInCheck(Colour us, Colour them) {
     constexpr uint64_t FILE_A = 0x0101010101010101ull;
     constexpr uint64_t FILE_H = 0x8080808080808080ull;
+    // The occupancy word holds both colours: theirs is the rest of it.
     const uint64_t own = ColourSquares(us);
-    const uint64_t theirs = ColourSquares(them);
-    const uint64_t empty = ~(own | theirs);
+    const uint64_t theirs = occupiedSquares & ~own;
+    const uint64_t empty = ~occupiedSquares;
     const uint64_t loose = own & ~pinnedSquareBits;
 
     const uint64_t pawns = pieceBits[us][0] & loose;
