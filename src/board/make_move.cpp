@@ -187,6 +187,7 @@ void MakeMove(const Move& move) {
     }
     lastMoveTo = static_cast<Square>(to);
     ply = static_cast<uint16_t>(n);
+    sumsBeforeMove[p] = SumsBeforeMove{{material[0], material[1]}, {pieceSquareSum[0], pieceSquareSum[1]}};
 
     lastIrreversiblePly[n] =
         ((mover & PAWN) || move.captured != 0) ? static_cast<uint16_t>(n) : lastIrreversiblePly[p];
@@ -297,8 +298,11 @@ void UnmakeMove() {
     const int us = sideToMove ^ 1;
     const int them = us ^ 1;
     sideToMove = static_cast<Colour>(us);
-    int ourSum = pieceSquareSum[us];
-    int theirSum = pieceSquareSum[them];
+    const SumsBeforeMove& sums = sumsBeforeMove[p];
+    material[0] = sums.material[0];
+    material[1] = sums.material[1];
+    pieceSquareSum[0] = sums.pieceSquareSum[0];
+    pieceSquareSum[1] = sums.pieceSquareSum[1];
 
     const int index = pieceIndex[to];
     pieceIndex[from] = static_cast<uint8_t>(index);
@@ -313,9 +317,7 @@ void UnmakeMove() {
     int restored = landing;
     if (flags & MOVE_PROMOTION) [[unlikely]] {
         const PieceCode pawn = static_cast<PieceCode>(us | PAWN);
-        material[us] += ValueOf(pawn) - ValueOf(landing);
         board[from] = pawn;
-        ourSum -= EvalOf(landing)[to] - evalTable[0][us][to];
         restored = pawn;
     }
     PieceListEntry moved = pieceList[us][index];
@@ -328,33 +330,20 @@ void UnmakeMove() {
         const int corner = kingSide ? (us == WHITE ? H1 : H8) : (us == WHITE ? A1 : A8);
         const int rookSquare = kingSide ? (us == WHITE ? F1 : F8) : (us == WHITE ? D1 : D8);
         ShiftRook(us, rookSquare, corner);
-        // Reduced to 16 bits: the sums keep only their low 16 bits, and a
-        // setting near the int limits must not overflow the addition.
-        const int bonus = static_cast<int16_t>(kingSide ? castlingIncentive : castlingIncentive / 2);
-        const int16_t* rookTable = evalTable[ROOK_SLOT][us];
-        ourSum -= bonus - rookTable[corner] + rookTable[rookSquare];
     }
 
     if (flags & MOVE_EN_PASSANT) [[unlikely]] {
         const int s = pawnPush[them][to].single;
-        material[them] += ValueOf(m.captured);
         AppendToList(them, s, m.captured);
         board[s] = m.captured;
         TogglePieceBit(m.captured, SquareMask(static_cast<Square>(s)));
         occupiedSquares |= SquareMask(static_cast<Square>(s));
-        theirSum += evalTable[0][them][s];
     } else if (flags & MOVE_CAPTURE) {
         board[to] = m.captured;
         TogglePieceBit(m.captured, SquareMask(static_cast<Square>(to)));
         occupiedSquares |= SquareMask(static_cast<Square>(to));
-        material[them] += ValueOf(m.captured);
         AppendToList(them, to, m.captured);
-        theirSum += exchangeBonus + EvalOf(m.captured)[to];
     }
 
     TogglePieceBit(restored, SquareMask(static_cast<Square>(from)));
-    const int16_t* restoredTable = EvalOf(restored);
-    ourSum -= restoredTable[to] - restoredTable[from];
-    pieceSquareSum[us] = static_cast<int16_t>(ourSum);
-    pieceSquareSum[them] = static_cast<int16_t>(theirSum);
 }

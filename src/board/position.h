@@ -52,6 +52,13 @@ inline Square enPassantSquare[HISTORY_PLIES];
 inline uint64_t hashKey[HISTORY_PLIES];          // low 32 bits = low word, high 32 bits = high word
 inline uint16_t lastIrreversiblePly[HISTORY_PLIES];
 inline uint16_t recordLength = 0;
+// The running sums as they were before the move made at each ply: take-back
+// restores them instead of working them out again.
+struct SumsBeforeMove {
+    int32_t material[2];
+    int16_t pieceSquareSum[2];
+};
+inline SumsBeforeMove sumsBeforeMove[HISTORY_PLIES];
 inline Square lastMoveTo = 0;
 
 // Results of AnalyseChecks for the side to move.
