@@ -20,6 +20,7 @@ void ResetPositionStateForTests() {
     for (auto& m : gameMoves) m = Move{};
     std::memset(moveText, 0, sizeof moveText);
     std::memset(moveTextSource, 0, sizeof moveTextSource);
+    std::memset(sumsBeforeMove, 0, sizeof sumsBeforeMove);
     std::memset(castlingRights, 0, sizeof castlingRights);
     std::memset(enPassantSquare, 0, sizeof enPassantSquare);
     std::memset(hashKey, 0, sizeof hashKey);
