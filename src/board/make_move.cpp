@@ -1,14 +1,12 @@
 #include "board/make_move.h"
 
-#include <bit>
-#include <cstring>
-
 #include "board/bits.h"
 #include "board/geometry.h"
 #include "board/piece_tables.h"
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/game_state.h"
+#include "driver/move_text.h"
 #include "eval/census.h"
 #include "hash/keys.h"
 #include "hash/transposition.h"
@@ -86,79 +84,7 @@ inline void ShiftRook(int colour, int from, int to) {
     pieceList[colour][index] = entry;
 }
 
-// File letter and rank digit of every square value below 256, as
-// FormatMoveText computes them, as a little-endian pair of bytes.
-struct SquareChars {
-    uint16_t pair[256];
-    constexpr SquareChars() : pair() {
-        for (int s = 0; s < 256; ++s) {
-            const int file = (s & 15) | 0x60;
-            const int rank = ('0' + (s / 16 - 1) % 10) & 0xFF;
-            pair[s] = static_cast<uint16_t>(file | (rank << 8));
-        }
-    }
-};
-inline constexpr SquareChars squareChars{};
-
-inline uint64_t SquarePair(int s) {
-    if (s < 256) return squareChars.pair[s];
-    const int file = (s & 15) | 0x60;
-    const int rank = ('0' + (s / 16 - 1) % 10) & 0xFF;
-    return static_cast<uint64_t>(file | (rank << 8));
-}
-
-inline void CopyEight(const char* text, char* buffer) {
-    for (int i = 0; i < 8; ++i) buffer[i] = text[i];
-}
-
-// What a move's text depends on besides the move and its piece: whose turn
-// it is against the engine's side, and force mode.
-constexpr int TEXT_ENGINES_TURN = 1;   // castling as 0-0 / 0-0-0
-constexpr int TEXT_TAKES_X = 2;        // capture separator 'x'
-constexpr int TEXT_ENGINE_BLACK = 4;   // the other side castles as e1-g1 / e1-c1
-
-inline int TextContext(int us) {
-    const int enginesTurn = engineSide == us;
-    return enginesTurn * TEXT_ENGINES_TURN + (enginesTurn && !forceMode) * TEXT_TAKES_X +
-           (engineSide == BLACK) * TEXT_ENGINE_BLACK;
-}
-
 }  // namespace
-
-int MoveTextContext(int us) { return TextContext(us); }
-
-// The eight bytes are composed in one word (first byte lowest) and stored
-// at once.
-void ComposeMoveText(const Move& move, int mover, int context, char* buffer) {
-    const int flags = move.flags;
-    if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) [[unlikely]] {
-        const bool enginesTurn = (context & TEXT_ENGINES_TURN) != 0;
-        const bool engineBlack = (context & TEXT_ENGINE_BLACK) != 0;
-        if (flags & MOVE_CASTLE_KING) {
-            CopyEight(enginesTurn ? "  0-0  " : (engineBlack ? " e1-g1 " : " e8-g8 "), buffer);
-        } else {
-            CopyEight(enginesTurn ? " 0-0-0 " : (engineBlack ? " e1-c1 " : " e8-c8 "), buffer);
-        }
-        return;
-    }
-    const uint64_t letter = static_cast<uint8_t>((mover & PAWN) ? ' ' : pieceLetter[(mover | 1) & 0xFF]);
-    const uint64_t cut = static_cast<uint8_t>((flags & MOVE_CAPTURE) && (context & TEXT_TAKES_X) ? 'x' : '-');
-    const uint64_t promotion = static_cast<uint8_t>(move.promotion ? pieceLetter[move.promotion | 1] : ' ');
-    const uint64_t word =
-        letter | (SquarePair(move.from) << 8) | (cut << 24) | (SquarePair(move.to) << 32) | (promotion << 48);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(buffer, &word, 8);
-    } else {
-        for (int i = 0; i < 8; ++i) buffer[i] = static_cast<char>(word >> (8 * i));
-    }
-}
-
-void WriteMoveText(const Move& move, char* buffer) {
-    const int context = TextContext(sideToMove);
-    captureSeparator = (context & TEXT_TAKES_X) ? 'x' : '-';
-    const int from = move.from;
-    ComposeMoveText(move, board[from < BOARD_CELLS ? from : 0], context, buffer);
-}
 
 const char* RecordedMoveText(int p) {
     if (p < 0 || p >= HISTORY_PLIES) return "";
@@ -181,7 +107,7 @@ void MakeMove(const Move& move) {
     const int mover = board[from];
     // The record; its text is composed when first read.
     if (p >= recordLength || !SameMove(gameMoves[p], move)) {
-        moveTextSource[p] = static_cast<uint16_t>(mover | (TextContext(us) << 8) | MOVE_TEXT_PENDING);
+        moveTextSource[p] = static_cast<uint16_t>(mover | (MoveTextContext(us) << 8) | MOVE_TEXT_PENDING);
         gameMoves[p] = move;
         recordLength = static_cast<uint16_t>(n);
     }
