@@ -300,14 +300,9 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
                 return -INF_SCORE;
             }
             if (outcome > 0) goto completion;
-            BuildMoveHeap(list, keys, count);
-            if (last > 0) {
-                list[0] = list[last];
-                keys[0] = keys[last];
-            }
-            --last;
-        } else if (count >= 4) {
-            for (int i = count / 2 - 1; i >= 1; --i) KeyedHeapSiftDown(list, keys, i, count - 1);
+            last = HeapWithoutFirstPick(list, keys, count);
+        } else {
+            BuildHeapBelowRoot(list, keys, count);
         }
     }
 
@@ -333,10 +328,7 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
             }
             if (outcome > 0) break;
         }
-        if (last > 0) {
-            list[0] = list[last];
-            keys[0] = keys[last];
-        }
+        DropHeapTop(list, keys, last);
     }
 
 completion:

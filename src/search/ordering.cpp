@@ -89,9 +89,13 @@ void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
     keys[i] = ek;
 }
 
-void BuildMoveHeap(Move* list, uint64_t* keys, int count) {
+void BuildHeapBelowRoot(Move* list, uint64_t* keys, int count) {
     if (count >= 4)
         for (int i = count / 2 - 1; i >= 1; --i) KeyedHeapSiftDown(list, keys, i, count - 1);
+}
+
+void BuildMoveHeap(Move* list, uint64_t* keys, int count) {
+    BuildHeapBelowRoot(list, keys, count);
     if (count > 1) KeyedHeapSiftDown(list, keys, 0, count - 1);
 }
 

@@ -18,9 +18,26 @@ void FillMoveOrderKeys(const Move* list, int count, uint64_t* keys);
 void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys);
 // MoveHeapSiftDown over the keys, moving each move with its key.
 void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last);
-// The searches' heap over a whole list: built (from four moves on) and its
-// root sifted, which puts the first pick on top.
+// The searches' heap over a whole list: the subtrees below the root built
+// (from four moves on), then the root sifted, which puts the first pick on
+// top.
+void BuildHeapBelowRoot(Move* list, uint64_t* keys, int count);
 void BuildMoveHeap(Move* list, uint64_t* keys, int count);
+// Takes the top off the heap over list[0..last]: the last element moves up,
+// for the next sift to place.
+inline void DropHeapTop(Move* list, uint64_t* keys, int last) {
+    if (last > 0) {
+        list[0] = list[last];
+        keys[0] = keys[last];
+    }
+}
+// After the first pick was searched without the heap: builds the heap and
+// takes that pick off; returns the index of the last move left.
+inline int HeapWithoutFirstPick(Move* list, uint64_t* keys, int count) {
+    BuildMoveHeap(list, keys, count);
+    DropHeapTop(list, keys, count - 1);
+    return count - 2;
+}
 // The index of the move BuildMoveHeap would put on top, worked out by
 // comparisons alone (nothing is moved), so that a node cut off by its
 // first move never builds the heap.

@@ -105,24 +105,16 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
             FreeMoveList(list);
             return best;
         }
-        BuildMoveHeap(list, keys, count);
-        if (last > 0) {
-            list[0] = list[last];
-            keys[0] = keys[last];
-        }
-        --last;
-    } else if (count >= 4) {
-        for (int i = count / 2 - 1; i >= 1; --i) KeyedHeapSiftDown(list, keys, i, count - 1);
+        last = HeapWithoutFirstPick(list, keys, count);
+    } else {
+        BuildHeapBelowRoot(list, keys, count);
     }
 
     for (; last >= 0; --last) {
         if (last > 0) KeyedHeapSiftDown(list, keys, 0, last);
         const Move move = list[0];
         if (!SameMove(move, refutation) && searchCapture(move)) break;
-        if (last > 0) {
-            list[0] = list[last];
-            keys[0] = keys[last];
-        }
+        DropHeapTop(list, keys, last);
     }
 
     FreeMoveList(list);

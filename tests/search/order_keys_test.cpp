@@ -78,11 +78,9 @@ TEST_F(OrderKeys, KeyedSelectionPicksTheSameSequence) {
         std::vector<uint64_t> keys(plain.size());
         FillMoveOrderKeys(keyed.data(), count, keys.data());
         if (count >= 4) {
-            for (int i = count / 2 - 1; i >= 1; --i) {
-                MoveHeapSiftDown(plain.data(), i, count - 1);
-                KeyedHeapSiftDown(keyed.data(), keys.data(), i, count - 1);
-            }
+            for (int i = count / 2 - 1; i >= 1; --i) MoveHeapSiftDown(plain.data(), i, count - 1);
         }
+        BuildHeapBelowRoot(keyed.data(), keys.data(), count);
         // New history counters: refreshing the keys gives the keys anew.
         ScrambleHistory(random);
         std::vector<uint64_t> fresh(plain.size());
@@ -97,8 +95,7 @@ TEST_F(OrderKeys, KeyedSelectionPicksTheSameSequence) {
             ASSERT_TRUE(SameMove(plain[0], keyed[0])) << fen << " pick " << count - 1 - last;
             EXPECT_EQ(keys[0], MoveOrderKey(keyed[0]));
             plain[0] = plain[last];
-            keyed[0] = keyed[last];
-            keys[0] = keys[last];
+            DropHeapTop(keyed.data(), keys.data(), last);
         }
     }
 }
