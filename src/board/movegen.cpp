@@ -205,25 +205,19 @@ inline bool ForEachKingMove(Square k, Colour us, Visit visit) {
     const Colour them = Opponent(us);
     // One step from a real square lands on a real square or a border cell.
     if (IsRealSquare(k)) {
-        for (int d = 0; d < 4; ++d) {
-            const int step = orthogonalDirections[d];
+        // One step, visited when legal; true when the visit stops the walk.
+        auto stepTo = [&](int step) {
             const Square t = static_cast<Square>(k + step);
             const PieceCode c = board[t];
-            if (c == EMPTY) {
-                if (KingStepLegal(t, step, them, true) && visit(k, t, c, 0)) return true;
-            } else if (c != BORDER && (c & 1) == them) {
-                if (KingStepLegal(t, step, them, false) && visit(k, t, c, MOVE_CAPTURE)) return true;
-            }
+            if (c == EMPTY) return KingStepLegal(t, step, them, true) && visit(k, t, c, 0);
+            return c != BORDER && (c & 1) == them && KingStepLegal(t, step, them, false) &&
+                   visit(k, t, c, MOVE_CAPTURE);
+        };
+        for (int d = 0; d < 4; ++d) {
+            if (stepTo(orthogonalDirections[d])) return true;
         }
         for (int d = 0; d < 4; ++d) {
-            const int step = diagonalDirections[d];
-            const Square t = static_cast<Square>(k + step);
-            const PieceCode c = board[t];
-            if (c == EMPTY) {
-                if (KingStepLegal(t, step, them, true) && visit(k, t, c, 0)) return true;
-            } else if (c != BORDER && (c & 1) == them) {
-                if (KingStepLegal(t, step, them, false) && visit(k, t, c, MOVE_CAPTURE)) return true;
-            }
+            if (stepTo(diagonalDirections[d])) return true;
         }
     }
     if (checkCount != 0) return false;
