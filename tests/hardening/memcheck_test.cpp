@@ -5,10 +5,6 @@
 #ifdef VELMORO_VALGRIND
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -37,70 +33,36 @@ struct MemcheckRun {
 MemcheckRun RunUnderMemcheck(const std::vector<Step>& script, int timeoutSeconds) {
     ScratchDir dir;
     const std::string logPath = dir.path() + "/memcheck.log";
-    int in[2];
-    int out[2];
     MemcheckRun run;
-    if (pipe(in) != 0 || pipe(out) != 0) return run;
-    signal(SIGPIPE, SIG_IGN);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[0]);
-        close(in[1]);
-        close(out[0]);
-        close(out[1]);
-        if (chdir(dir.path().c_str()) != 0) _exit(127);
-        const std::string logOption = "--log-file=" + logPath;
-        execl(VELMORO_VALGRIND, VELMORO_VALGRIND, "--tool=memcheck", "--error-exitcode=97",
-              "--leak-check=full", "--show-leak-kinds=definite,indirect",
-              "--errors-for-leak-kinds=definite,indirect", logOption.c_str(), VELMORO_BINARY,
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    auto readSome = [&](int waitMs) {
-        pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, waitMs) <= 0) return false;
-        char chunk[4096];
-        const ssize_t n = read(out[0], chunk, sizeof chunk);
-        if (n <= 0) return false;
-        run.output.append(chunk, static_cast<size_t>(n));
-        return true;
-    };
-    for (const Step& step : script) {
-        if (write(in[1], step.send.data(), step.send.size()) != static_cast<ssize_t>(step.send.size())) break;
-        const size_t from = run.output.size();
-        while (!step.waitFor.empty() && run.output.find(step.waitFor, from) == std::string::npos) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                run.timedOut = true;
-                break;
+    {
+        EngineProcess engine(dir.path(), {}, {},
+                             {VELMORO_VALGRIND, "--tool=memcheck", "--error-exitcode=97", "--leak-check=full",
+                              "--show-leak-kinds=definite,indirect", "--errors-for-leak-kinds=definite,indirect",
+                              "--log-file=" + logPath});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        auto msLeft = [&]() {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+        };
+        for (const Step& step : script) {
+            engine.Send(step.send);
+            // The text may begin with the line end of the output before it.
+            const size_t from = run.output.empty() ? 0 : run.output.size() - 1;
+            std::string line;
+            while (!step.waitFor.empty() && run.output.find(step.waitFor, from) == std::string::npos) {
+                if (msLeft() == 0 || !engine.ReadLine(line, msLeft())) {
+                    run.timedOut = true;
+                    break;
+                }
+                run.output += line + "\n";
             }
-            readSome(200);
+            if (run.timedOut) break;
         }
-        if (run.timedOut) break;
+        engine.CloseInput();
+        if (!run.timedOut) run.output += engine.ReadAll(msLeft());
+        run.status = engine.Wait(run.timedOut ? 0 : msLeft());
+        if (run.status == -1) run.timedOut = true;
     }
-    close(in[1]);
-    while (!run.timedOut) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            run.timedOut = true;
-            break;
-        }
-        pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, 200) > 0) {
-            char chunk[4096];
-            const ssize_t n = read(out[0], chunk, sizeof chunk);
-            if (n <= 0) break;
-            run.output.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    if (run.timedOut) kill(pid, SIGKILL);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    close(out[0]);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream log(logPath);
     std::stringstream text;
     text << log.rdbuf();

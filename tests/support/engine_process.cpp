@@ -36,7 +36,7 @@ void ScratchDir::WriteFile(const std::string& name, const std::string& contents)
 }
 
 EngineProcess::EngineProcess(const std::string& directory, const std::vector<std::string>& args,
-                             const std::vector<std::string>& environment) {
+                             const std::vector<std::string>& environment, const std::vector<std::string>& launcher) {
     signal(SIGPIPE, SIG_IGN);
     int in[2];
     int out[2];
@@ -52,10 +52,11 @@ EngineProcess::EngineProcess(const std::string& directory, const std::vector<std
         if (chdir(directory.c_str()) != 0) _exit(127);
         for (const std::string& assignment : environment) putenv(strdup(assignment.c_str()));
         std::vector<char*> argv;
+        for (const std::string& a : launcher) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(const_cast<char*>(VELMORO_BINARY));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(VELMORO_BINARY, argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(in[0]);

@@ -22,10 +22,13 @@ private:
 };
 
 // An engine child with pipes on stdin and stdout, running in a directory.
+// A launcher (a program and its arguments, such as valgrind and its
+// options) runs the engine when given.
 class EngineProcess {
 public:
     EngineProcess(const std::string& directory, const std::vector<std::string>& args = {},
-                  const std::vector<std::string>& environment = {});
+                  const std::vector<std::string>& environment = {},
+                  const std::vector<std::string>& launcher = {});
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
