@@ -83,29 +83,32 @@ TEST_F(MoveTextTest, CastlingTextsDependOnTheEnginesColour) {
     }
 }
 
+// The record's texts are those of the turn each move was made in (the
+// engine plays white, not in force mode), whatever the engine's side and
+// force mode are when the record is read.
 TEST_F(MoveTextTest, MakeMoveRecordsTheTextOfTheMove) {
-    engineSide = WHITE;
-    forceMode = 0;
-    Fen("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
-    Play("e4d5");
-    Play("e8e7");
-    // The texts are those of the turn each move was made in, whatever the
-    // engine's side and force mode are when the record is read.
-    engineSide = BLACK;
-    forceMode = 1;
-    EXPECT_STREQ(RecordedMoveText(0), " e4xd5 ");
-    EXPECT_STREQ(RecordedMoveText(1), " e8-e7 ");
-}
-
-TEST_F(MoveTextTest, RecordedCastlingTextKeepsTheTurnItWasMadeIn) {
-    engineSide = WHITE;
-    forceMode = 0;
-    Fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-    Play("e1g1");
-    Play("e8c8");
-    engineSide = BLACK;
-    EXPECT_STREQ(RecordedMoveText(0), "  0-0  ");
-    EXPECT_STREQ(RecordedMoveText(1), " e8-c8 ");
+    struct Case {
+        const char* fen;
+        const char* first;
+        const char* second;
+        const char* firstText;
+        const char* secondText;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", "e8e7", " e4xd5 ", " e8-e7 "},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "e8c8", "  0-0  ", " e8-c8 "},
+    };
+    for (const Case& c : cases) {
+        engineSide = WHITE;
+        forceMode = 0;
+        Fen(c.fen);
+        Play(c.first);
+        Play(c.second);
+        engineSide = BLACK;
+        forceMode = 1;
+        EXPECT_STREQ(RecordedMoveText(0), c.firstText) << c.fen;
+        EXPECT_STREQ(RecordedMoveText(1), c.secondText) << c.fen;
+    }
     // Out-of-range plies read as an empty text.
     EXPECT_STREQ(RecordedMoveText(-1), "");
     EXPECT_STREQ(RecordedMoveText(HISTORY_PLIES), "");
