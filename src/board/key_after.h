@@ -37,3 +37,30 @@
 [[gnu::always_inline]] inline void PrefetchAfter(const Move& move) {
     if (ttTable != nullptr) TtPrefetch(KeyAfterEstimate(move));
 }
+
+// PrefetchAfter for the first n moves of a list, with the parts of the key
+// that all of them share worked out once. A move from an empty or off-board
+// square fetches nothing.
+[[gnu::always_inline]] inline void PrefetchAfterEach(const Move* list, int n) {
+    const TtEntry* const table = ttTable;
+    if (table == nullptr) return;
+    const uint32_t mask = ttPrefetchMask;
+    const uint32_t level = ttPrefetchLevel;
+    uint64_t shared = hashKey[ply] ^ movedHash;
+    const Square ep = enPassantSquare[ply];
+    if (ep != NO_EN_PASSANT) shared ^= enPassantHashTable[ep & 15];
+    for (int i = 0; i < n; ++i) {
+        const int from = list[i].from;
+        const int to = list[i].to;
+        if (from >= SQUARE_LIMIT || to >= SQUARE_LIMIT) continue;
+        const uint64_t* moverKeys = board_detail::codeRows.keys[board[from]];
+        if (moverKeys == nullptr) continue;
+        uint64_t key = shared ^ moverKeys[from] ^ moverKeys[to];
+        const uint64_t* victimKeys = board_detail::codeRows.keys[board[to]];
+        if (victimKeys != nullptr) key ^= victimKeys[to];
+        if (list[i].flags & MOVE_DOUBLE_PUSH) key ^= enPassantHashTable[from & 15];
+        const TtEntry* first = table + (static_cast<uint32_t>(key) & mask);
+        FetchLine(first);
+        FetchLine(first + level);
+    }
+}

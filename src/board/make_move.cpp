@@ -96,7 +96,24 @@ const char* RecordedMoveText(int p) {
     return moveText[p];
 }
 
-void MakeMove(const Move& move) {
+namespace {
+
+// Key and evaluation rows of a code. The checked form goes through the
+// reporting fallbacks for a code without a kind bit; the plain form is for
+// moves whose codes are all known to have rows.
+template <bool Checked>
+inline const uint64_t* KeyRow(int code) {
+    if constexpr (Checked) return KeysOf(static_cast<PieceCode>(code));
+    return codeRows.keys[code];
+}
+template <bool Checked>
+inline const int16_t* EvalRow(int code) {
+    if constexpr (Checked) return EvalOf(static_cast<PieceCode>(code));
+    return codeRows.eval[code];
+}
+
+template <bool Checked>
+inline void MakeMoveBody(const Move& move) {
     const int from = move.from;
     const int to = move.to;
     const int flags = move.flags;
@@ -113,29 +130,29 @@ void MakeMove(const Move& move) {
     }
     lastMoveTo = static_cast<Square>(to);
     ply = static_cast<uint16_t>(n);
+    sideToMove = static_cast<Colour>(them);
     sumsBeforeMove[p] = SumsBeforeMove{{material[0], material[1]}, {pieceSquareSum[0], pieceSquareSum[1]}};
 
     lastIrreversiblePly[n] =
         ((mover & PAWN) || move.captured != 0) ? static_cast<uint16_t>(n) : lastIrreversiblePly[p];
 
-    // The sums wrap as 16-bit values; one narrowing at the end gives the
-    // same result as narrowing after every step.
-    const int16_t* moverTable = EvalOf(mover);
-    int ourSum = pieceSquareSum[us] + moverTable[to] - moverTable[from];
-    int theirSum = pieceSquareSum[them];
-    const uint64_t* moverKeys = KeysOf(mover);
-    uint64_t key = hashKey[p] ^ moverKeys[from] ^ moverKeys[to];
+    // The running sums are updated in place, step by step: they wrap as
+    // 16-bit values, so the result is the same as one sum narrowed at the
+    // end, and fewer values stay live across the branches.
+    const int16_t* moverTable = EvalRow<Checked>(mover);
+    pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] + moverTable[to] - moverTable[from]);
+    const uint64_t* moverKeys = KeyRow<Checked>(mover);
+    uint64_t key = hashKey[p] ^ moverKeys[from] ^ moverKeys[to] ^ movedHash;
 
-    int rights = castlingRights[p];
+    const int rights = castlingRights[p];
+    int kept = rights;
     if (mover & KING) kingSquare[us] = static_cast<Square>(to);
     if (rights) {
-        int kept = rights & rightsKept.kept[from] & rightsKept.kept[to];
+        kept = rights & rightsKept.kept[from] & rightsKept.kept[to];
         if (mover & KING) kept &= us == WHITE ? ~(CASTLE_WK | CASTLE_WQ) : ~(CASTLE_BK | CASTLE_BQ);
-        if (kept != rights) [[unlikely]] {
-            key ^= LostRightsKey(rights ^ kept);
-            rights = kept;
-        }
+        if (kept != rights) [[unlikely]] key ^= LostRightsKey(rights ^ kept);
     }
+    castlingRights[n] = static_cast<uint8_t>(kept);
 
     if (flags & MOVE_EN_PASSANT) [[unlikely]] {
         const int s = pawnPush[them][to].single;
@@ -147,14 +164,15 @@ void MakeMove(const Move& move) {
         RemoveFromList(them, s);
         pieceIndex[s] = 0;
         key ^= pawnHashTable[them][s];
-        theirSum -= evalTable[0][them][s];
+        pieceSquareSum[them] = static_cast<int16_t>(pieceSquareSum[them] - evalTable[0][them][s]);
     } else if (flags & MOVE_CAPTURE) {
         const int victim = board[to];
         TogglePieceBit(victim, SquareMask(static_cast<Square>(to)));
         material[them] -= ValueOf(victim);
         RemoveFromList(them, to);
-        theirSum -= EvalOf(victim)[to] + exchangeBonus;
-        key ^= KeysOf(victim)[to];
+        pieceSquareSum[them] =
+            static_cast<int16_t>(pieceSquareSum[them] - (EvalRow<Checked>(victim)[to] + exchangeBonus));
+        key ^= KeyRow<Checked>(victim)[to];
     }
 
     if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) [[unlikely]] {
@@ -167,15 +185,17 @@ void MakeMove(const Move& move) {
         // setting near the int limits must not overflow the addition.
         const int bonus = static_cast<int16_t>(kingSide ? castlingIncentive : castlingIncentive / 2);
         const int16_t* rookTable = evalTable[ROOK_SLOT][us];
-        ourSum += bonus - rookTable[rookFrom] + rookTable[rookTo];
+        pieceSquareSum[us] =
+            static_cast<int16_t>(pieceSquareSum[us] + bonus - rookTable[rookFrom] + rookTable[rookTo]);
     }
 
     int landing = mover;
     if (flags & MOVE_PROMOTION) [[unlikely]] {
         const int promoted = move.promotion;
         material[us] += ValueOf(promoted) - ValueOf(mover);
-        ourSum += EvalOf(promoted)[to] - moverTable[to];
-        key ^= KeysOf(promoted)[to] ^ moverKeys[to];
+        pieceSquareSum[us] =
+            static_cast<int16_t>(pieceSquareSum[us] + EvalRow<Checked>(promoted)[to] - moverTable[to]);
+        key ^= KeyRow<Checked>(promoted)[to] ^ moverKeys[to];
         landing = promoted;
     }
 
@@ -202,13 +222,28 @@ void MakeMove(const Move& move) {
     }
     if (enPassantSquare[p] != NO_EN_PASSANT) key ^= enPassantHashTable[enPassantSquare[p] & 15];
 
-    key ^= movedHash;
     TtPrefetch(key);
     hashKey[n] = key;
-    castlingRights[n] = static_cast<uint8_t>(rights);
-    pieceSquareSum[us] = static_cast<int16_t>(ourSum);
-    pieceSquareSum[them] = static_cast<int16_t>(theirSum);
-    sideToMove = static_cast<Colour>(them);
+}
+
+// A move whose mover, victim or promotion code has no rows (a corrupt
+// record): the reporting fallbacks stand in for them.
+[[gnu::cold, gnu::noinline]] void MakeMoveWithOddCodes(const Move& move) { MakeMoveBody<true>(move); }
+
+}  // namespace
+
+void MakeMove(const Move& move) {
+    // Keeping the fallbacks out of the common body spares it the register
+    // saves that a possible call costs.
+    const int flags = move.flags;
+    bool odd = codeRows.keys[board[move.from]] == nullptr;
+    if ((flags & (MOVE_CAPTURE | MOVE_EN_PASSANT)) == MOVE_CAPTURE) odd |= codeRows.keys[board[move.to]] == nullptr;
+    if (flags & MOVE_PROMOTION) odd |= codeRows.keys[move.promotion] == nullptr;
+    if (odd) [[unlikely]] {
+        MakeMoveWithOddCodes(move);
+        return;
+    }
+    MakeMoveBody<false>(move);
 }
 
 void UnmakeMove() {

@@ -288,11 +288,30 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
     // heap then follow. The first pick is found without the heap, which is
     // built only when the search goes on past it: from the same keys, so it
     // stands as if built first, with that move on top.
-    FillMoveOrderKeys(list, count, keys);
-    keyedHistory = historyUpdates[sideToMove];
-    last = count - 1;
+    //
+    // Up to depth 2 no node below of the same side stores history (those
+    // are capture-search nodes), so the keys of the quiet moves come out the
+    // same after the first pick's search as before it: they are worked out
+    // only when the search goes on past it, or when the list has nothing
+    // else to pick first.
     {
-        const Move first = list[FirstHeapPick(keys, count)];
+        bool quietKeysPending = false;
+        int pick = TACTICAL_TIE;
+        if (depth <= 2) {
+            pick = FillTacticalOrderKeys(list, count, keys);
+            quietKeysPending = pick != NO_TACTICAL_MOVE;
+            if (!quietKeysPending) {
+                FillQuietOrderKeys(list, count, keys);
+                pick = TACTICAL_TIE;
+            }
+        } else {
+            pick = FillMoveOrderKeys(list, count, keys);
+        }
+        keyedHistory = historyUpdates[sideToMove];
+        last = count - 1;
+        // A largest key held by one move alone makes it the pick.
+        if (pick < 0) pick = FirstHeapPick(keys, count);
+        const Move first = list[pick];
         if (!SameMove(first, refutation) && !SameMove(first, tableMove)) {
             const int outcome = searchListMove(first);
             if (outcome < 0) {
@@ -300,8 +319,10 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
                 return -INF_SCORE;
             }
             if (outcome > 0) goto completion;
+            if (quietKeysPending) FillQuietOrderKeys(list, count, keys);
             last = HeapWithoutFirstPick(list, keys, count);
         } else {
+            if (quietKeysPending) FillQuietOrderKeys(list, count, keys);
             BuildHeapBelowRoot(list, keys, count);
         }
     }

@@ -58,8 +58,47 @@ uint64_t MoveOrderKey(const Move& move) {
     return key | static_cast<uint64_t>(gain + 65536);
 }
 
-void FillMoveOrderKeys(const Move* list, int count, uint64_t* keys) {
-    for (int i = 0; i < count; ++i) keys[i] = MoveOrderKey(list[i]);
+int FillMoveOrderKeys(const Move* list, int count, uint64_t* keys) {
+    uint64_t top = 0;
+    int topIndex = -1;
+    for (int i = 0; i < count; ++i) {
+        const uint64_t key = MoveOrderKey(list[i]);
+        keys[i] = key;
+        if (key > top) {
+            top = key;
+            topIndex = i;
+        } else if (key == top) {
+            topIndex = -1;
+        }
+    }
+    return topIndex;
+}
+
+int FillTacticalOrderKeys(const Move* list, int count, uint64_t* keys) {
+    const Square recaptureSquare = lastMoveTo;
+    uint64_t top = 0;
+    int topIndex = NO_TACTICAL_MOVE;
+    for (int i = 0; i < count; ++i) {
+        const Move& move = list[i];
+        uint64_t key = 0;
+        if ((move.captured | move.promotion) != 0 || move.to == recaptureSquare) {
+            key = MoveOrderKey(move);
+            if (key > top) {
+                top = key;
+                topIndex = i;
+            } else if (key == top) {
+                topIndex = TACTICAL_TIE;
+            }
+        }
+        keys[i] = key;
+    }
+    return topIndex;
+}
+
+void FillQuietOrderKeys(const Move* list, int count, uint64_t* keys) {
+    for (int i = 0; i < count; ++i) {
+        if (keys[i] == 0) keys[i] = MoveOrderKey(list[i]);
+    }
 }
 
 void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys) {

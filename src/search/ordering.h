@@ -12,7 +12,21 @@ void SortRootMoves(Move* list, int count);
 // and history counters. The searches sort by keys, computed once per list
 // and again only after the side's history counters have changed.
 uint64_t MoveOrderKey(const Move& move);
-void FillMoveOrderKeys(const Move* list, int count, uint64_t* keys);
+// Returns the index of the largest key when one move alone holds it (the
+// first pick then), else a negative value.
+int FillMoveOrderKeys(const Move* list, int count, uint64_t* keys);
+// Every capture, promotion and recapture keys above every other move (its
+// promotion, captured or recapture field is set; theirs are all 0). So when
+// a list holds one, the first pick is among those alone: the keys of the
+// other moves only need to stay below, and 0 does. FillTacticalOrderKeys
+// keys those moves and leaves 0 for the rest; it returns the index of the
+// largest key when one move alone holds it (the first pick then), else
+// TACTICAL_TIE when several share it, or NO_TACTICAL_MOVE.
+// FillQuietOrderKeys fills in the keys left 0 (a real key is never 0).
+constexpr int TACTICAL_TIE = -1;
+constexpr int NO_TACTICAL_MOVE = -2;
+int FillTacticalOrderKeys(const Move* list, int count, uint64_t* keys);
+void FillQuietOrderKeys(const Move* list, int count, uint64_t* keys);
 // Brings the history field of each key up to date (the rest of a key does
 // not change while its list is searched).
 void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys);

@@ -39,7 +39,7 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     GenerateCaptures(list, count);
     if (count == 0) return QuiesceLeaf(pathSlot, stand);
     // Every child probes the table first thing: start those fetches now.
-    for (int i = 0; i < count && i < 16; ++i) PrefetchAfter(list[i]);
+    PrefetchAfterEach(list, count < 16 ? count : 16);
 
     ++interiorCount;
     ++quiesCount;
@@ -97,9 +97,15 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     // is found without the heap, which is built only when the search goes on
     // past it, and then stands as if built first.
     uint64_t keys[MOVE_BUFFER_SIZE];
-    if (count > 1) FillMoveOrderKeys(list, count, keys);   // one move is never compared
+    // One move is never compared; a largest key held by one move alone
+    // makes it the first pick.
+    int pick = 0;
+    if (count > 1) {
+        pick = FillMoveOrderKeys(list, count, keys);
+        if (pick < 0) pick = FirstHeapPick(keys, count);
+    }
     int last = count - 1;
-    const Move first = list[FirstHeapPick(keys, count)];
+    const Move first = list[pick];
     if (!SameMove(first, refutation)) {
         if (searchCapture(first)) {
             FreeMoveList(list);

@@ -120,4 +120,50 @@ TEST_F(OrderKeys, FirstPickIsTheTopOfTheBuiltHeap) {
     }
 }
 
+// The shortcuts to the first pick: a largest key held by one move alone
+// is the pick; keying only the captures, promotions and recaptures (the
+// rest left 0) gives the same pick whenever there is one of them, and
+// filling in the rest afterwards gives the keys of the whole list.
+TEST_F(OrderKeys, ShortcutsFindTheSameFirstPick) {
+    std::mt19937 random(11);
+    long uniqueTops = 0;
+    long tacticalLists = 0;
+    for (const std::string& fen : PerftSuiteFens()) {
+        Setup(fen.c_str());
+        RandomWalks(random, 1, 12, [&]() {
+            ScrambleHistory(random);
+            Move* generated = nullptr;
+            int count = 0;
+            GenerateMoves(generated, count);
+            if (count == 0) return true;
+            std::vector<Move> list(generated, generated + count);
+            FreeMoveList(generated);
+            // A recapture square half of the time, else none.
+            lastMoveTo = (random() & 1) ? list[random() % list.size()].to : 0;
+            std::vector<uint64_t> keys(list.size());
+            const int top = FillMoveOrderKeys(list.data(), count, keys.data());
+            const int pick = FirstHeapPick(keys.data(), count);
+            if (top >= 0) {
+                ++uniqueTops;
+                EXPECT_EQ(top, pick) << fen;
+            }
+            std::vector<uint64_t> partial(list.size(), 1);
+            const int tacticalTop = FillTacticalOrderKeys(list.data(), count, partial.data());
+            if (tacticalTop == NO_TACTICAL_MOVE) {
+                for (const uint64_t key : partial) EXPECT_EQ(key, 0u) << fen;
+            } else {
+                ++tacticalLists;
+                const int shortcut = tacticalTop >= 0 ? tacticalTop : FirstHeapPick(partial.data(), count);
+                EXPECT_EQ(shortcut, pick) << fen;
+            }
+            FillQuietOrderKeys(list.data(), count, partial.data());
+            EXPECT_EQ(partial, keys) << fen;
+            return !HasFailure();
+        });
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(uniqueTops, 100);
+    EXPECT_GT(tacticalLists, 100);
+}
+
 }  // namespace
