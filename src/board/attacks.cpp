@@ -46,28 +46,13 @@ inline void AnalyseLine(int& count, int first, int second, int direction, int th
     }
 }
 
-}  // namespace
-
-void AnalyseChecks() {
-    // Locals as full-width integers: the compiler spills them without the
-    // narrow stores that stall a later wide reload.
-    const int us = sideToMove;
-    const int them = us ^ 1;
-    const int k = kingSquare[us];
-
-    checkers[0].direction = 0;
-    checkers[1].direction = 0;
-    for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
-    pinnedCount = 0;
-    pinnedSquareBits = 0;
+// Checks and pins of the side to move when something of them is lined up
+// with the king or in reach of it: lines in the order diagonal d,
+// orthogonal d for d = 0..3 (the order in which checkers are recorded),
+// then knights and pawns.
+[[gnu::noinline]] void AnalyseThreats(int k, int us, int them, uint64_t diagonal, uint64_t orthogonal) {
     int count = 0;
-
-    // Only a line that holds a slider of them able to move along it can
-    // carry a check or a pin. Lines in the order diagonal d, orthogonal d
-    // for d = 0..3, the order in which checkers are recorded.
-    const int kb = BitIndex(k);
-    const uint64_t diagonal = DiagonalSliders(them);
-    const uint64_t orthogonal = OrthogonalSliders(them);
+    const int kb = BitIndex(static_cast<Square>(k));
     if ((bitTables.diagonals[kb] & diagonal) | (bitTables.orthogonals[kb] & orthogonal)) {
         for (int d = 0; d < 4; ++d) {
             int first;
@@ -82,14 +67,12 @@ void AnalyseChecks() {
             }
         }
     }
-
     if (bitTables.knight[kb] & pieceBits[them][1]) {
         const PieceCode enemyKnight = static_cast<PieceCode>(KNIGHT | them);
         for (const Square *t = knightTargets[k], *end = t + 8; t != end && *t != 0; ++t) {
             if (board[*t] == enemyKnight) RecordChecker(count, *t, 0);
         }
     }
-
     if (bitTables.pawnFrom[them][kb] & pieceBits[them][0]) {
         const PieceCode enemyPawn = static_cast<PieceCode>(PAWN | them);
         for (int i = 0; i < 2; ++i) {
@@ -97,8 +80,37 @@ void AnalyseChecks() {
             if (t != 0 && board[t] == enemyPawn) RecordChecker(count, t, 0);
         }
     }
-
     checkCount = static_cast<uint8_t>(count);
+}
+
+}  // namespace
+
+void AnalyseChecks() {
+    // Locals as full-width integers: the compiler spills them without the
+    // narrow stores that stall a later wide reload.
+    const int us = sideToMove;
+    const int them = us ^ 1;
+    const int k = kingSquare[us];
+
+    checkers[0].direction = 0;
+    checkers[1].direction = 0;
+    for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
+    pinnedCount = 0;
+    pinnedSquareBits = 0;
+
+    // Only a line that holds a slider of them able to move along it can
+    // carry a check or a pin. The common case, nothing of them lined up with
+    // the king or in reach of it, is settled here without a call (the rest
+    // goes on as a tail call), so this part saves no registers.
+    const int kb = BitIndex(static_cast<Square>(k));
+    const uint64_t diagonal = DiagonalSliders(them);
+    const uint64_t orthogonal = OrthogonalSliders(them);
+    if ((bitTables.diagonals[kb] & diagonal) | (bitTables.orthogonals[kb] & orthogonal) |
+        (bitTables.knight[kb] & pieceBits[them][1]) | (bitTables.pawnFrom[them][kb] & pieceBits[them][0])) {
+        AnalyseThreats(k, us, them, diagonal, orthogonal);
+        return;
+    }
+    checkCount = 0;
 }
 
 // Leapers and pawns by their attack sets; a slider attacks when it is the
