@@ -112,11 +112,16 @@ inline const int16_t* EvalRow(int code) {
     return codeRows.eval[code];
 }
 
-template <bool Checked>
+// The bodies of make and unmake are compiled for the two commonest flag
+// values as constants (a plain move, a plain capture), and once for any
+// flags (ANY_FLAGS): a known value leaves no flag tests in the body.
+constexpr int ANY_FLAGS = -1;
+
+template <bool Checked, int Flags>
 inline void MakeMoveBody(const Move& move) {
     const int from = move.from;
     const int to = move.to;
-    const int flags = move.flags;
+    const int flags = Flags == ANY_FLAGS ? move.flags : Flags;
     const int p = ply;
     const int n = p + 1;
     const int us = sideToMove;
@@ -124,7 +129,7 @@ inline void MakeMoveBody(const Move& move) {
     const int mover = board[from];
     // The record; its text is composed when first read.
     if (p >= recordLength || !SameMove(gameMoves[p], move)) {
-        moveTextSource[p] = static_cast<uint16_t>(mover | (MoveTextContext(us) << 8) | MOVE_TEXT_PENDING);
+        moveTextSource[p] = static_cast<uint16_t>(mover | (CachedMoveTextContext(us) << 8) | MOVE_TEXT_PENDING);
         gameMoves[p] = move;
         recordLength = static_cast<uint16_t>(n);
     }
@@ -228,7 +233,11 @@ inline void MakeMoveBody(const Move& move) {
 
 // A move whose mover, victim or promotion code has no rows (a corrupt
 // record): the reporting fallbacks stand in for them.
-[[gnu::cold, gnu::noinline]] void MakeMoveWithOddCodes(const Move& move) { MakeMoveBody<true>(move); }
+[[gnu::cold, gnu::noinline]] void MakeMoveWithOddCodes(const Move& move) { MakeMoveBody<true, ANY_FLAGS>(move); }
+
+[[gnu::noinline]] void MakePlainMove(const Move& move) { MakeMoveBody<false, 0>(move); }
+[[gnu::noinline]] void MakePlainCapture(const Move& move) { MakeMoveBody<false, MOVE_CAPTURE>(move); }
+[[gnu::noinline]] void MakeAnyMove(const Move& move) { MakeMoveBody<false, ANY_FLAGS>(move); }
 
 }  // namespace
 
@@ -243,18 +252,23 @@ void MakeMove(const Move& move) {
         MakeMoveWithOddCodes(move);
         return;
     }
-    MakeMoveBody<false>(move);
+    if (flags == 0) {
+        MakePlainMove(move);
+    } else if (flags == MOVE_CAPTURE) {
+        MakePlainCapture(move);
+    } else {
+        MakeAnyMove(move);
+    }
 }
 
-void UnmakeMove() {
-    if (ply == 0) return;
-    const int p = ply - 1;
-    ply = static_cast<uint16_t>(p);
-    lastMoveTo = p == 0 ? 0 : gameMoves[p - 1].to;
-    const Move m = gameMoves[p];
+namespace {
+
+// Take-back of the move at ply p (ply already set back to p).
+template <int Flags>
+inline void UnmakeMoveBody(int p, const Move m) {
     const int from = m.from;
     const int to = m.to;
-    const int flags = m.flags;
+    const int flags = Flags == ANY_FLAGS ? m.flags : Flags;
 
     const int us = sideToMove ^ 1;
     const int them = us ^ 1;
@@ -307,4 +321,25 @@ void UnmakeMove() {
     }
 
     TogglePieceBit(restored, SquareMask(static_cast<Square>(from)));
+}
+
+[[gnu::noinline]] void UnmakePlainMove(int p, const Move m) { UnmakeMoveBody<0>(p, m); }
+[[gnu::noinline]] void UnmakePlainCapture(int p, const Move m) { UnmakeMoveBody<MOVE_CAPTURE>(p, m); }
+[[gnu::noinline]] void UnmakeAnyMove(int p, const Move m) { UnmakeMoveBody<ANY_FLAGS>(p, m); }
+
+}  // namespace
+
+void UnmakeMove() {
+    if (ply == 0) return;
+    const int p = ply - 1;
+    ply = static_cast<uint16_t>(p);
+    lastMoveTo = p == 0 ? 0 : gameMoves[p - 1].to;
+    const Move m = gameMoves[p];
+    if (m.flags == 0) {
+        UnmakePlainMove(p, m);
+    } else if (m.flags == MOVE_CAPTURE) {
+        UnmakePlainCapture(p, m);
+    } else {
+        UnmakeAnyMove(p, m);
+    }
 }

@@ -22,6 +22,26 @@ inline int MoveTextContext(int us) {
            (engineSide == BLACK) * TEXT_ENGINE_BLACK;
 }
 
+// MoveTextContext as make and the search lines need it for every move:
+// worked out for both sides at once and kept until the engine's side or
+// force mode changes.
+struct MoveTextContextCache {
+    int engineSide = -1;
+    int32_t forceMode = 0;
+    uint8_t context[2] = {0, 0};
+};
+inline MoveTextContextCache moveTextContextCache;
+inline int CachedMoveTextContext(int us) {
+    MoveTextContextCache& cache = moveTextContextCache;
+    if (cache.engineSide != engineSide || cache.forceMode != forceMode) [[unlikely]] {
+        cache.engineSide = engineSide;
+        cache.forceMode = forceMode;
+        cache.context[0] = static_cast<uint8_t>(MoveTextContext(0));
+        cache.context[1] = static_cast<uint8_t>(MoveTextContext(1));
+    }
+    return cache.context[us & 1];
+}
+
 // The text FormatMoveText writes, from the moving piece and such a context
 // (captureSeparator is left alone).
 void ComposeMoveText(const Move& move, int mover, int context, char* buffer);
