@@ -332,7 +332,7 @@ void Blocks(const CheckerInfo& checker, Colour us, Out& out) {
     });
 }
 
-void Evasions(Colour us, Out& out) {
+[[gnu::always_inline]] inline void EvasionsOf(Colour us, Out& out) {
     const Square k = kingSquare[us];
     if (checkCount == 1) {
         const CheckerInfo& checker = checkers[0];
@@ -342,7 +342,7 @@ void Evasions(Colour us, Out& out) {
     KingMoves(k, us, out);
 }
 
-void AllMoves(Colour us, Out& result) {
+[[gnu::always_inline]] inline void AllMovesOf(Colour us, Out& result) {
     // A local copy whose address never escapes stays in registers.
     Out out = result;
     const Colour them = Opponent(us);
@@ -382,7 +382,7 @@ inline void SliderCaptures(Square from, int firstLine, int pin, uint64_t theirs,
     }
 }
 
-void CaptureMoves(Colour us, Out& result) {
+[[gnu::always_inline]] inline void CaptureMovesOf(Colour us, Out& result) {
     Out out = result;
     const Colour them = Opponent(us);
     // Pieces with nothing of theirs in reach are passed over.
@@ -441,6 +441,20 @@ void CaptureMoves(Colour us, Out& result) {
         }
     }
     result = out;
+}
+
+// The generators compiled once per side, the colour a constant throughout.
+void Evasions(Colour us, Out& out) {
+    if (us == WHITE) EvasionsOf(WHITE, out);
+    else EvasionsOf(BLACK, out);
+}
+void AllMoves(Colour us, Out& out) {
+    if (us == WHITE) AllMovesOf(WHITE, out);
+    else AllMovesOf(BLACK, out);
+}
+void CaptureMoves(Colour us, Out& out) {
+    if (us == WHITE) CaptureMovesOf(WHITE, out);
+    else CaptureMovesOf(BLACK, out);
 }
 
 // Hands the filled block to the caller, or gives it back when empty.
