@@ -69,7 +69,9 @@ inline int16_t pinDirection[SQUARE_LIMIT];
 inline uint64_t pinnedSquareBits = 0;
 
 // Move-ordering counters [colour][from][to].
-inline uint16_t historyTable[2][SQUARE_LIMIT][SQUARE_LIMIT];
+// Rows of 160 counters (153 used): the row offset is two instructions.
+constexpr int HISTORY_ROW = 160;
+inline uint16_t historyTable[2][SQUARE_LIMIT][HISTORY_ROW];
 
 // Colour the engine plays (process-lifetime; set black at start-up).
 inline Colour engineSide = BLACK;

@@ -47,15 +47,31 @@ void MoveHeapSiftDown(Move* list, int start, int last) {
 // captured piece (8 bits each, both 0 for a recapture, where the relation
 // skips them), 255 minus the moving piece (8 bits), history counter (16
 // bits), captured value minus mover value plus 65536 (17 bits).
+namespace {
+
+// The moving piece's field of every code, one load away.
+struct MoverFields {
+    uint64_t field[256];
+    constexpr MoverFields() : field() {
+        for (int c = 0; c < 256; ++c) field[c] = static_cast<uint64_t>(255 - c) << 33;
+    }
+};
+constexpr MoverFields moverFields{};
+
+}  // namespace
+
 uint64_t MoveOrderKey(const Move& move) {
     const bool recaptures = move.to == lastMoveTo;
     const PieceCode mover = board[move.from];
-    uint64_t key = recaptures ? uint64_t{1} << 57
-                              : (static_cast<uint64_t>(move.promotion) << 49) | (static_cast<uint64_t>(move.captured) << 41);
-    key |= static_cast<uint64_t>(255 - mover) << 33;
+    // The captured piece and the promotion as the two bytes they are in the
+    // record: captured below, promotion above.
+    const uint64_t tactical = static_cast<uint64_t>(move.captured | (move.promotion << 8)) << 41;
+    uint64_t key = recaptures ? uint64_t{1} << 57 : tactical;
+    key |= moverFields.field[mover];
     key |= static_cast<uint64_t>(historyTable[sideToMove][move.from][move.to]) << 17;
-    const int gain = static_cast<int>(pieceValue[move.captured & 127]) - static_cast<int>(pieceValue[mover & 127]);
-    return key | static_cast<uint64_t>(gain + 65536);
+    // The gain plus 65536 lies in 1 .. 131071 (the values are 16-bit):
+    // worked out unsigned, without a sign extension.
+    return key | ((uint64_t{65536} + pieceValue[move.captured & 127]) - pieceValue[mover & 127]);
 }
 
 int FillMoveOrderKeys(const Move* list, int count, uint64_t* keys) {
@@ -103,7 +119,7 @@ void FillQuietOrderKeys(const Move* list, int count, uint64_t* keys) {
 
 void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys) {
     constexpr uint64_t HISTORY_FIELD = uint64_t{0xFFFF} << 17;
-    const uint16_t (*history)[SQUARE_LIMIT] = historyTable[sideToMove];
+    const uint16_t (*history)[HISTORY_ROW] = historyTable[sideToMove];
     for (int i = 0; i < count; ++i) {
         keys[i] = (keys[i] & ~HISTORY_FIELD) | (static_cast<uint64_t>(history[list[i].from][list[i].to]) << 17);
     }
