@@ -117,11 +117,24 @@ inline const int16_t* EvalRow(int code) {
 // flags (ANY_FLAGS): a known value leaves no flag tests in the body.
 constexpr int ANY_FLAGS = -1;
 
+[[gnu::cold, gnu::noinline]] void MakeMoveWithOddCodes(const Move& move);
+
 template <bool Checked, int Flags>
 inline void MakeMoveBody(const Move& move) {
     const int from = move.from;
     const int to = move.to;
     const int flags = Flags == ANY_FLAGS ? move.flags : Flags;
+    if constexpr (!Checked) {
+        // A mover, victim or promotion code without rows (a corrupt record)
+        // goes the checked way, before anything is changed.
+        bool odd = codeRows.keys[board[from]] == nullptr;
+        if ((flags & (MOVE_CAPTURE | MOVE_EN_PASSANT)) == MOVE_CAPTURE) odd |= codeRows.keys[board[to]] == nullptr;
+        if (flags & MOVE_PROMOTION) odd |= codeRows.keys[move.promotion] == nullptr;
+        if (odd) [[unlikely]] {
+            MakeMoveWithOddCodes(move);
+            return;
+        }
+    }
     const int p = ply;
     const int n = p + 1;
     const int us = sideToMove;
@@ -233,7 +246,7 @@ inline void MakeMoveBody(const Move& move) {
 
 // A move whose mover, victim or promotion code has no rows (a corrupt
 // record): the reporting fallbacks stand in for them.
-[[gnu::cold, gnu::noinline]] void MakeMoveWithOddCodes(const Move& move) { MakeMoveBody<true, ANY_FLAGS>(move); }
+void MakeMoveWithOddCodes(const Move& move) { MakeMoveBody<true, ANY_FLAGS>(move); }
 
 [[gnu::noinline]] void MakePlainMove(const Move& move) { MakeMoveBody<false, 0>(move); }
 [[gnu::noinline]] void MakePlainCapture(const Move& move) { MakeMoveBody<false, MOVE_CAPTURE>(move); }
@@ -242,16 +255,9 @@ inline void MakeMoveBody(const Move& move) {
 }  // namespace
 
 void MakeMove(const Move& move) {
-    // Keeping the fallbacks out of the common body spares it the register
-    // saves that a possible call costs.
+    // Keeping the fallbacks out of the common bodies spares them the
+    // register saves that a possible call costs.
     const int flags = move.flags;
-    bool odd = codeRows.keys[board[move.from]] == nullptr;
-    if ((flags & (MOVE_CAPTURE | MOVE_EN_PASSANT)) == MOVE_CAPTURE) odd |= codeRows.keys[board[move.to]] == nullptr;
-    if (flags & MOVE_PROMOTION) odd |= codeRows.keys[move.promotion] == nullptr;
-    if (odd) [[unlikely]] {
-        MakeMoveWithOddCodes(move);
-        return;
-    }
     if (flags == 0) {
         MakePlainMove(move);
     } else if (flags == MOVE_CAPTURE) {
