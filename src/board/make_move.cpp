@@ -151,8 +151,7 @@ inline void MakeMoveBody(const Move& move) {
     sideToMove = static_cast<Colour>(them);
     sumsBeforeMove[p] = SumsBeforeMove{{material[0], material[1]}, {pieceSquareSum[0], pieceSquareSum[1]}};
 
-    lastIrreversiblePly[n] =
-        ((mover & PAWN) || move.captured != 0) ? static_cast<uint16_t>(n) : lastIrreversiblePly[p];
+    lastIrreversiblePly[n] = ((mover & PAWN) | move.captured) != 0 ? static_cast<uint16_t>(n) : lastIrreversiblePly[p];
 
     // The running sums are updated in place, step by step: they wrap as
     // 16-bit values, so the result is the same as one sum narrowed at the
