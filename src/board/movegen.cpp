@@ -504,6 +504,20 @@ void GenerateCaptures(Move*& list, int& count) {
     movesGenerated += static_cast<uint32_t>(found);
 }
 
+void GenerateEvasionsUncounted(Move*& list, int& count) {
+    count = 0;
+    if (checkCount == 0 || checkCount > 2) return;
+    Move* block = TakeMoveBlock();
+    Out out(block, 0);
+    Evasions(sideToMove, out);
+    HandOut(block, out.CountIn(block), list, count);
+}
+
+void CountCaptureGeneration(int count) {
+    ++generateCalls;
+    movesGenerated += static_cast<uint32_t>(count);
+}
+
 int GenerateLegalIntoBuffer(Move* buffer) {
     AnalyseChecks();
     if (checkCount > 2) return 0;

@@ -9,6 +9,12 @@ void GenerateMoves(Move*& list, int& count);
 // Quiescence list: captures and promotions, or all evasions in check.
 // Relies on AnalyseChecks having run for the current position.
 void GenerateCaptures(Move*& list, int& count);
+// GenerateCaptures split in two for a position in check (one or two
+// checkers): the evasions, handed out as it does, and then, once the list
+// stands for a GenerateCaptures call, that call's count in the generator's
+// statistics.
+void GenerateEvasionsUncounted(Move*& list, int& count);
+void CountCaptureGeneration(int count);
 
 // Building blocks, appending to buffer[count] (never beyond MAX_LIST_MOVES).
 void GeneratePawnMoves(Square from, Move* buffer, int& count);

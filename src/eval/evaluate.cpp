@@ -203,8 +203,10 @@ int Evaluate(int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNo
     // the probe reads, so that the entry's cache line has had time to come
     // in (make fetches it).
     AnalyseChecks();
-    const bool canMove = HasLegalMove();
+    return EvaluateGiven(HasLegalMove(), entryDepth, entryScore, entryFlag, entryNodes);
+}
 
+int EvaluateGiven(bool canMove, int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes) {
     if (entryDepth == -2) {
         entryDepth = -1;
         entryScore = 0;

@@ -1,5 +1,6 @@
 #include "search/quiesce.h"
 
+#include "board/attacks.h"
 #include "board/key_after.h"
 #include "board/make_move.h"
 #include "board/move_list.h"
@@ -27,16 +28,30 @@ int QuiesceLeaf(PvNode** pathSlot, int stand) {
 // -INF_SCORE, so every evasion is searched. No stop test, no table store.
 int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entryScore,
             uint8_t entryFlag, uint32_t entryNodes) {
-    const int stand = Evaluate(entryDepth, entryScore, entryFlag, entryNodes);
-    if (stand >= beta) return QuiesceLeaf(pathSlot, stand);
-    if (static_cast<int>(ply) >= QUIESCE_PLY_GUARD) return QuiesceLeaf(pathSlot, stand);
+    // In check the evasions are listed first: whether there is one is the
+    // evaluation's legal-move test, and they are the node's list.
+    AnalyseChecks();
+    Move* list = nullptr;
+    int count = 0;
+    const bool inCheck = checkCount == 1 || checkCount == 2;
+    bool canMove;
+    if (inCheck) {
+        GenerateEvasionsUncounted(list, count);
+        canMove = count > 0;
+    } else {
+        canMove = HasLegalMove();
+    }
+    const int stand = EvaluateGiven(canMove, entryDepth, entryScore, entryFlag, entryNodes);
+    if (stand >= beta || static_cast<int>(ply) >= QUIESCE_PLY_GUARD) {
+        if (count > 0) FreeMoveList(list);
+        return QuiesceLeaf(pathSlot, stand);
+    }
 
     int best = stand;
     int a = alpha > stand ? alpha : stand;
 
-    Move* list = nullptr;
-    int count = 0;
-    GenerateCaptures(list, count);
+    if (inCheck) CountCaptureGeneration(count);
+    else GenerateCaptures(list, count);
     if (count == 0) return QuiesceLeaf(pathSlot, stand);
     // Every child probes the table first thing: start those fetches now.
     PrefetchAfterEach(list, count < 16 ? count : 16);
