@@ -125,25 +125,6 @@ void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys) {
     }
 }
 
-void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
-    const Move e = list[start];
-    const uint64_t ek = keys[start];
-    int i = start;
-    for (;;) {
-        int k = 2 * i + 1;
-        if (k > last) break;
-        // The right child when there is one and it is larger, without a
-        // branch (with no right child, the left is compared with itself).
-        k += keys[k + (k < last)] > keys[k];
-        if (keys[k] <= ek) break;
-        list[i] = list[k];
-        keys[i] = keys[k];
-        i = k;
-    }
-    list[i] = e;
-    keys[i] = ek;
-}
-
 void BuildHeapBelowRoot(Move* list, uint64_t* keys, int count) {
     if (count >= 4)
         for (int i = count / 2 - 1; i >= 1; --i) KeyedHeapSiftDown(list, keys, i, count - 1);

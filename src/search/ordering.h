@@ -1,6 +1,8 @@
 // Move ordering: the precedence relation, the lazy heap and the root sort.
 #pragma once
 
+#include <cstdint>
+
 #include "board/types.h"
 
 bool MovePrecedes(const Move& a, const Move& b);
@@ -30,8 +32,28 @@ void FillQuietOrderKeys(const Move* list, int count, uint64_t* keys);
 // Brings the history field of each key up to date (the rest of a key does
 // not change while its list is searched).
 void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys);
-// MoveHeapSiftDown over the keys, moving each move with its key.
-void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last);
+// MoveHeapSiftDown over the keys, moving each move with its key (inline:
+// the searches sift mostly short heaps, where a call costs as much as the
+// sift).
+inline void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
+    const Move e = list[start];
+    const uint64_t ek = keys[start];
+    int i = start;
+    for (;;) {
+        int k = 2 * i + 1;
+        if (k > last) break;
+        // The right child when there is one and it is larger, without a
+        // branch (with no right child, the left is compared with itself).
+        k += keys[k + (k < last)] > keys[k];
+        if (keys[k] <= ek) break;
+        list[i] = list[k];
+        keys[i] = keys[k];
+        i = k;
+    }
+    list[i] = e;
+    keys[i] = ek;
+}
+
 // The searches' heap over a whole list: the subtrees below the root built
 // (from four moves on), then the root sifted, which puts the first pick on
 // top.
