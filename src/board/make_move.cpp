@@ -119,7 +119,7 @@ constexpr int ANY_FLAGS = -1;
 
 [[gnu::cold, gnu::noinline]] void MakeMoveWithOddCodes(const Move& move);
 
-template <bool Checked, int Flags>
+template <bool Checked, int Flags, bool Fetch = true>
 inline void MakeMoveBody(const Move& move) {
     const int from = move.from;
     const int to = move.to;
@@ -239,7 +239,7 @@ inline void MakeMoveBody(const Move& move) {
     }
     if (enPassantSquare[p] != NO_EN_PASSANT) key ^= enPassantHashTable[enPassantSquare[p] & 15];
 
-    TtPrefetch(key);
+    if constexpr (Fetch) TtPrefetch(key);
     hashKey[n] = key;
 }
 
@@ -249,6 +249,7 @@ void MakeMoveWithOddCodes(const Move& move) { MakeMoveBody<true, ANY_FLAGS>(move
 
 [[gnu::noinline]] void MakePlainMove(const Move& move) { MakeMoveBody<false, 0>(move); }
 [[gnu::noinline]] void MakePlainCapture(const Move& move) { MakeMoveBody<false, MOVE_CAPTURE>(move); }
+[[gnu::noinline]] void MakePlainCaptureFetched(const Move& move) { MakeMoveBody<false, MOVE_CAPTURE, false>(move); }
 [[gnu::noinline]] void MakeAnyMove(const Move& move) { MakeMoveBody<false, ANY_FLAGS>(move); }
 
 }  // namespace
@@ -333,6 +334,14 @@ inline void UnmakeMoveBody(int p, const Move m) {
 [[gnu::noinline]] void UnmakeAnyMove(int p, const Move m) { UnmakeMoveBody<ANY_FLAGS>(p, m); }
 
 }  // namespace
+
+void MakeMoveFetched(const Move& move) {
+    if (move.flags == MOVE_CAPTURE) {
+        MakePlainCaptureFetched(move);
+    } else {
+        MakeMove(move);
+    }
+}
 
 void UnmakeMove() {
     if (ply == 0) return;

@@ -53,8 +53,9 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     if (inCheck) CountCaptureGeneration(count);
     else GenerateCaptures(list, count);
     if (count == 0) return QuiesceLeaf(pathSlot, stand);
-    // Every child probes the table first thing: start those fetches now.
-    PrefetchAfterEach(list, count < 16 ? count : 16);
+    // Every child probes the table first thing: start those fetches now
+    // (make then need not).
+    PrefetchAfterEach(list, count);
 
     ++interiorCount;
     ++quiesCount;
@@ -89,7 +90,7 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     // Searches one capture: true when it cuts off.
     auto searchCapture = [&](const Move move) -> bool {
         PvNode* child = nullptr;
-        MakeMove(move);
+        MakeMoveFetched(move);
         const int v = -Quiesce(-beta, -a, &child, -2, 0, 0, 0);
         UnmakeMove();
         if (v <= best) {
