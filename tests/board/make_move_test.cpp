@@ -92,6 +92,19 @@ void Walk(int depth, const std::string& line, WalkStats& stats) {
         if (checks > 0 || (m.flags & (MOVE_CAPTURE | MOVE_PROMOTION))) expected.push_back(MoveName(m));
     }
     ASSERT_EQ(Names(GenerateQuiescence()), expected) << line;
+    // In check the capture search lists the evasions on their own first and
+    // counts the generation later: the same list, not counted yet.
+    if (checks == 1 || checks == 2) {
+        Move* evasions = nullptr;
+        int evasionCount = 0;
+        const uint32_t before = generateCalls;
+        GenerateEvasionsUncounted(evasions, evasionCount);
+        ASSERT_EQ(generateCalls, before) << line;
+        ASSERT_EQ(MoveNames(evasions, evasionCount), expected) << line;
+        if (evasionCount > 0) FreeMoveList(evasions);
+        CountCaptureGeneration(evasionCount);
+        ASSERT_EQ(generateCalls, before + 1) << line;
+    }
 
     const Square king = kingSquare[sideToMove];
     bool kingMoves = false;
@@ -113,9 +126,14 @@ void Walk(int depth, const std::string& line, WalkStats& stats) {
     }
     const Snapshot before = Snapshot::Take();
     const Colour mover = sideToMove;
+    // Every other move through the entry point for moves whose table
+    // entries were fetched beforehand: it must leave the same position.
+    bool fetched = false;
     for (const Move& m : moves) {
         const std::string next = line + " " + MoveName(m);
-        MakeMove(m);
+        if (fetched) MakeMoveFetched(m);
+        else MakeMove(m);
+        fetched = !fetched;
         ASSERT_EQ(IsAttacked(kingSquare[mover], Opponent(mover)), 0) << next << " leaves the king in check";
         ASSERT_EQ(lastMoveTo, m.to);
         Walk(depth - 1, next, stats);
