@@ -61,13 +61,14 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     ++quiesCount;
     ++nodeCount;
 
-    // The capture that headed this node's previous line goes first.
+    // The capture that headed this node's previous line goes first (it is
+    // in the list, whose entries were fetched).
     Move refutation{};
     if (*pathSlot != nullptr) {
         if (ref && (*pathSlot)->move.from != 0) {
             PvNode* element = *pathSlot;
             refutation = element->move;
-            MakeMove(refutation);
+            MakeMoveFetched(refutation);
             const int v = -Quiesce(-beta, -a, &element->next, -2, 0, 0, 0);
             UnmakeMove();
             if (v <= best) {
