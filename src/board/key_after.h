@@ -38,9 +38,20 @@
     if (ttTable != nullptr) TtPrefetch(KeyAfterEstimate(move));
 }
 
+// Key rows of every code for the estimate: a code without a kind bit
+// (empty, border) has a row of zeros, so that no code needs a test.
+inline constexpr uint64_t kNoKeys[SQUARE_LIMIT] = {};
+struct EstimateRows {
+    const uint64_t* keys[256];
+    constexpr EstimateRows() : keys() {
+        for (int c = 0; c < 256; ++c) keys[c] = board_detail::codeRows.keys[c] != nullptr ? board_detail::codeRows.keys[c] : kNoKeys;
+    }
+};
+inline constexpr EstimateRows estimateRows{};
+
 // PrefetchAfter for the first n moves of a list, with the parts of the key
-// that all of them share worked out once. A move from an empty or off-board
-// square fetches nothing.
+// that all of them share worked out once. A move with a square off the
+// tables fetches nothing.
 [[gnu::always_inline]] inline void PrefetchAfterEach(const Move* list, int n) {
     const TtEntry* const table = ttTable;
     if (table == nullptr) return;
@@ -50,14 +61,11 @@
     const Square ep = enPassantSquare[ply];
     if (ep != NO_EN_PASSANT) shared ^= enPassantHashTable[ep & 15];
     for (int i = 0; i < n; ++i) {
-        const int from = list[i].from;
-        const int to = list[i].to;
+        const unsigned from = list[i].from;
+        const unsigned to = list[i].to;
         if (from >= SQUARE_LIMIT || to >= SQUARE_LIMIT) continue;
-        const uint64_t* moverKeys = board_detail::codeRows.keys[board[from]];
-        if (moverKeys == nullptr) continue;
-        uint64_t key = shared ^ moverKeys[from] ^ moverKeys[to];
-        const uint64_t* victimKeys = board_detail::codeRows.keys[board[to]];
-        if (victimKeys != nullptr) key ^= victimKeys[to];
+        const uint64_t* moverKeys = estimateRows.keys[board[from]];
+        uint64_t key = shared ^ moverKeys[from] ^ moverKeys[to] ^ estimateRows.keys[board[to]][to];
         if (list[i].flags & MOVE_DOUBLE_PUSH) key ^= enPassantHashTable[from & 15];
         const TtEntry* first = table + (static_cast<uint32_t>(key) & mask);
         FetchLine(first);
