@@ -44,7 +44,10 @@ inline constexpr uint64_t kNoKeys[SQUARE_LIMIT] = {};
 struct EstimateRows {
     const uint64_t* keys[256];
     constexpr EstimateRows() : keys() {
-        for (int c = 0; c < 256; ++c) keys[c] = board_detail::codeRows.keys[c] != nullptr ? board_detail::codeRows.keys[c] : kNoKeys;
+        for (int c = 0; c < 256; ++c) {
+            const int kind = board_detail::KindSlotOf(c);
+            keys[c] = kind < 0 ? kNoKeys : board_detail::keyTables[kind][c & 1];
+        }
     }
 };
 inline constexpr EstimateRows estimateRows{};
