@@ -3,12 +3,13 @@
 #   move generation: velmoro-perft against Stockfish's "go perft" (one thread)
 #     at the same depths (start position depth 6, Kiwipete depth 5);
 #   search: velmoro-bench against HoiChess's own rate in a 10-second search
-#     of the start position (book closed), taken in alternation; also the
+#     of the start position (book closed), in rounds of bench, HoiChess,
+#     bench; the ratio is the median of the rounds' ratios; also the
 #     profile-guided build's bench when BUILD/pgo holds one (make pgo);
 #   memory: peak resident size of the engine over a scripted game, less
 #     the default transposition table.
-# Each rate is the median of RUNS runs (default 3). The peers are installed
-# with apt when missing.
+# Each rate is the median of RUNS runs or rounds (default 3). The peers are
+# installed with apt when missing.
 #
 #   tools/compare-speed.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
@@ -103,22 +104,38 @@ vk5=$(rate_of velmoro_perft 5 "$KIWIPETE")
 sk5=$(rate_of stockfish_perft 5 "$KIWIPETE")
 echo "perft kiwipete depth 5: velmoro $(million "$vk5") M nodes/s, stockfish $(million "$sk5") M nodes/s, ratio $(ratio "$vk5" "$sk5") (target 0.50)"
 
-# The search rates are taken in alternation, so that both engines meet the
-# same conditions on a shared machine; a profile-guided build found in
-# BUILD/pgo (make pgo) is measured in the same rounds.
+# The search rates are taken in rounds: a bench run, the HoiChess search,
+# another bench run. A round's ratio is the mean of its two bench rates over
+# the HoiChess rate taken between them, so that both engines' figures come
+# from the same stretch of time; the ratio shown is the median of the
+# rounds' ratios (load from other guests of a shared machine drifts over
+# minutes and would otherwise favour whichever engine ran in the quieter
+# stretch). A profile-guided build found in BUILD/pgo (make pgo) is
+# measured in the same rounds, next to the first bench run.
 PGO_BENCH=$BUILD/pgo/velmoro-bench
 samples=$(mktemp)
 for ((i = 0; i < RUNS; i++)); do
-    echo "v $(velmoro_bench)" >>"$samples"
-    echo "h $(hoichess_search)" >>"$samples"
-    [ -x "$PGO_BENCH" ] && echo "p $("$PGO_BENCH" | awk '/^Nodes\/second/ {print $3}')" >>"$samples"
+    v1=$(velmoro_bench)
+    p1=""
+    [ -x "$PGO_BENCH" ] && p1=$("$PGO_BENCH" | awk '/^Nodes\/second/ {print $3}')
+    h=$(hoichess_search)
+    v2=$(velmoro_bench)
+    echo "v $v1" >>"$samples"
+    echo "v $v2" >>"$samples"
+    echo "h $h" >>"$samples"
+    echo "r $(awk -v a="$v1" -v b="$v2" -v c="$h" 'BEGIN {printf "%.4f", (c > 0) ? (a + b) / 2 / c : 0}')" >>"$samples"
+    [ -n "$p1" ] && echo "p $p1 $(awk -v a="$p1" -v c="$h" 'BEGIN {printf "%.4f", (c > 0) ? a / c : 0}')" >>"$samples"
 done
+median_real() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 vb=$(awk '$1 == "v" {print $2}' "$samples" | median)
 hs=$(awk '$1 == "h" {print $2}' "$samples" | median)
-echo "search: velmoro-bench $(million "$vb") M nodes/s, hoichess $(million "$hs") M nodes/s, ratio $(ratio "$vb" "$hs") (target 3.00)"
+rs=$(awk '$1 == "r" {print $2}' "$samples" | median_real)
+echo "search: velmoro-bench $(million "$vb") M nodes/s, hoichess $(million "$hs") M nodes/s, ratio $(awk -v r="$rs" 'BEGIN {printf "%.2f", r}') (target 3.00)"
+echo "search ratio per round: $(awk '$1 == "r" {printf "%s%.2f", (n++ ? " " : ""), $2}' "$samples")"
 if [ -x "$PGO_BENCH" ]; then
     pb=$(awk '$1 == "p" {print $2}' "$samples" | median)
-    echo "search, profile-guided build: velmoro-bench $(million "$pb") M nodes/s, ratio $(ratio "$pb" "$hs") (target 3.00)"
+    pr=$(awk '$1 == "p" {print $3}' "$samples" | median_real)
+    echo "search, profile-guided build: velmoro-bench $(million "$pb") M nodes/s, ratio $(awk -v r="$pr" 'BEGIN {printf "%.2f", r}') (target 3.00)"
 fi
 rm -f "$samples"
 
