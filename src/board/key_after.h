@@ -59,7 +59,6 @@ inline constexpr EstimateRows estimateRows{};
     const TtEntry* const table = ttTable;
     if (table == nullptr) return;
     const uint32_t mask = ttPrefetchMask;
-    const uint32_t level = ttPrefetchLevel;
     uint64_t shared = hashKey[ply] ^ movedHash;
     const Square ep = enPassantSquare[ply];
     if (ep != NO_EN_PASSANT) shared ^= enPassantHashTable[ep & 15];
@@ -70,8 +69,6 @@ inline constexpr EstimateRows estimateRows{};
         const uint64_t* moverKeys = estimateRows.keys[board[from]];
         uint64_t key = shared ^ moverKeys[from] ^ moverKeys[to] ^ estimateRows.keys[board[to]][to];
         if (list[i].flags & MOVE_DOUBLE_PUSH) key ^= enPassantHashTable[from & 15];
-        const TtEntry* first = table + (static_cast<uint32_t>(key) & mask);
-        FetchLine(first);
-        FetchLine(first + level);
+        TtFetchPair(table, static_cast<uint32_t>(key) & mask);
     }
 }

@@ -125,7 +125,6 @@ void InitTranspositionTable() {
     levelEntries = static_cast<uint32_t>(entries / 2);
     levelMask = levelEntries - 1;
     ttPrefetchMask = levelMask;
-    ttPrefetchLevel = levelEntries;
     if (bits - 1 < kMinLevelBits) {
         std::printf("\nERROR: nrTtBits must be at least %d.\n", kMinLevelBits);
         Terminate(0);
@@ -146,13 +145,13 @@ inline bool Probe(TtResult& result) {
     const uint32_t index = low & levelMask;
 
     const TtEntry* hit = nullptr;
-    const TtEntry& first = ttTable[index];
+    const TtEntry& first = TtSlot(index, 0);
     ++ttReads;
     if (Matches(first, low, high)) {
         hit = &first;
     } else if ((first.keyAndBound & 3u) != TT_EMPTY && twoLevelTable != 0) {
         ++ttReads;
-        const TtEntry& second = ttTable[index + levelEntries];
+        const TtEntry& second = TtSlot(index, 1);
         if (Matches(second, low, high)) hit = &second;
     }
     if (hit == nullptr) return false;
@@ -227,8 +226,8 @@ void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subt
     entry.subtree = subtreeSize;
     entry.timeStamp = static_cast<uint8_t>(startPly & 0xFF);
 
-    TtEntry& first = ttTable[index];
-    TtEntry& second = ttTable[index + levelEntries];
+    TtEntry& first = TtSlot(index, 0);
+    TtEntry& second = TtSlot(index, 1);
     const uint8_t firstFlag = static_cast<uint8_t>(first.keyAndBound & 3u);
     if (firstFlag == TT_EMPTY || SamePosition(first, low, high)) {
         first = entry;
@@ -296,17 +295,23 @@ bool TtMoveLegal(const Move& move) {
 }
 
 void TtClearOldEntries(int referencePly) {
-    const uint32_t slots = UsableSlots();
-    for (uint32_t i = 0; i < slots; ++i) {
-        TtEntry& entry = ttTable[i];
-        if ((entry.keyAndBound & 3u) != TT_EMPTY && IsOld(entry, referencePly)) entry.keyAndBound = 0;
+    if (ttTable == nullptr) return;
+    const int levels = twoLevelTable != 0 ? 2 : 1;
+    for (uint32_t i = 0; i < levelEntries; ++i) {
+        for (int level = 0; level < levels; ++level) {
+            TtEntry& entry = TtSlot(i, level);
+            if ((entry.keyAndBound & 3u) != TT_EMPTY && IsOld(entry, referencePly)) entry.keyAndBound = 0;
+        }
     }
 }
 
 uint32_t TtFilledCount() {
-    const uint32_t slots = UsableSlots();
+    if (ttTable == nullptr) return 0;
+    const int levels = twoLevelTable != 0 ? 2 : 1;
     uint32_t filled = 0;
-    for (uint32_t i = 0; i < slots; ++i) filled += (ttTable[i].keyAndBound & 3u) != TT_EMPTY;
+    for (uint32_t i = 0; i < levelEntries; ++i) {
+        for (int level = 0; level < levels; ++level) filled += (TtSlot(i, level).keyAndBound & 3u) != TT_EMPTY;
+    }
     return filled;
 }
 
@@ -331,5 +336,4 @@ void ReleaseTranspositionTable() {
     levelMask = 0;
     levelBits = 0;
     ttPrefetchMask = 0;
-    ttPrefetchLevel = 0;
 }

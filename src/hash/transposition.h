@@ -41,11 +41,14 @@ inline uint32_t nodeLimit = 0xFFFFFFFFu;
 
 inline TtEntry* ttTable = nullptr;
 
-// Index mask of one level and the distance to the second level, kept with
-// the table so that make can fetch a new position's entries into the cache
-// early; both 0 without a table.
+// Index mask of one level, kept with the table so that make can fetch a new
+// position's entries into the cache early; 0 without a table.
 inline uint32_t ttPrefetchMask = 0;
-inline uint32_t ttPrefetchLevel = 0;
+
+// The two levels' entries of one index lie side by side: level 0 at slot
+// 2 * index, level 1 next to it. A probe then touches one or two adjacent
+// cache lines rather than two lines half the table apart.
+inline TtEntry& TtSlot(uint32_t index, int level) { return ttTable[2 * index + static_cast<uint32_t>(level)]; }
 
 // A cache fetch the compiler keeps: a loop doing nothing but prefetches
 // counts as free of side effects, and the optimiser may drop it whole.
@@ -57,11 +60,17 @@ inline void FetchLine(const void* address) {
 #endif
 }
 
+// Fetches the lines of both entries of the key's index (the pair's first
+// and last bytes).
+inline void TtFetchPair(const TtEntry* table, uint32_t index) {
+    const TtEntry* first = table + 2 * index;
+    FetchLine(first);
+    FetchLine(reinterpret_cast<const char*>(first) + 2 * sizeof(TtEntry) - 1);
+}
+
 inline void TtPrefetch(uint64_t key) {
     if (ttTable == nullptr) return;
-    const TtEntry* first = ttTable + (static_cast<uint32_t>(key) & ttPrefetchMask);
-    FetchLine(first);
-    FetchLine(first + ttPrefetchLevel);
+    TtFetchPair(ttTable, static_cast<uint32_t>(key) & ttPrefetchMask);
 }
 
 // Statistics of one root search.

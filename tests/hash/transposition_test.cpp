@@ -98,9 +98,11 @@ protected:
         SetKey(low, high);
         TtStore(flag, depth, score, Move{Sq("a2"), Sq("a3"), 0, 0, 0}, nodes);
     }
-    // The high key word held by a slot, 0 when empty.
-    static uint32_t SlotOwner(uint32_t slot) {
-        return (ttTable[slot].keyAndBound & 3u) != TT_EMPTY ? ttTable[slot].key : 0;
+    // The high key word held by a slot, 0 when empty. Slots are numbered
+    // level by level (index, then index + level size for the second level).
+    static uint32_t SlotOwner(uint32_t slot, uint32_t levelSize = kLevel) {
+        const TtEntry& entry = TtSlot(slot % levelSize, static_cast<int>(slot / levelSize));
+        return (entry.keyAndBound & 3u) != TT_EMPTY ? entry.key : 0;
     }
 };
 
@@ -147,8 +149,8 @@ TEST_F(TranspositionTable, InitialisationReportsAndSizes) {
         StoreTagged(level - 1, 7, TT_EXACT, 3, 1);
         StoreTagged(level - 1 + level, 8, TT_EXACT, 2, 0);  // same index, other position
         // Every method sends the shallower, smaller newcomer to the second level.
-        EXPECT_EQ(SlotOwner(level - 1), 7u);
-        EXPECT_EQ(SlotOwner(2 * level - 1), 8u);
+        EXPECT_EQ(SlotOwner(level - 1, level), 7u);
+        EXPECT_EQ(SlotOwner(2 * level - 1, level), 8u);
     }
 }
 
@@ -235,7 +237,7 @@ TEST_F(TranspositionTable, EntryFieldLayout) {
     SetKey(0xABCDEF85u, 0x01020304u);
     const Move move{Sq("e2"), Sq("d1"), 0, ROOK | WHITE, MOVE_PROMOTION};
     TtStore(TT_LOWER, 6, -100, move, 0xDEADBEEFu);
-    const TtEntry& e = ttTable[0xABCDEF85u & (kLevel - 1)];
+    const TtEntry& e = TtSlot(0xABCDEF85u & (kLevel - 1), 0);
     // Index bits below nrTtBits are implied; bits 7.. nrTtBits-1 are zero (none at 7 bits).
     EXPECT_EQ(e.keyAndBound, (0xABCDEF85u & ~(kLevel - 1)) | (6u << 2) | TT_LOWER);
     EXPECT_EQ(e.key, 0x01020304u);
@@ -401,7 +403,7 @@ TEST_F(TranspositionTable, SecondLevelIsReadOnlyBehindAFilledFirstSlot) {
     twoLevelTable = 1;
 
     // An empty first slot hides what the second holds.
-    ttTable[0x10u].keyAndBound = 0;
+    TtSlot(0x10u, 0).keyAndBound = 0;
     SetKey(0x10u, 2);
     EXPECT_FALSE(TtProbe(r));
     EXPECT_EQ(ttReads, 7u);
