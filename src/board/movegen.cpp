@@ -765,7 +765,12 @@ int CheckCanBeBlocked(const CheckerInfo& checker) {
         for (const Square *t = knightTargets[b], *end = t + 8; t != end && *t != 0; ++t) {
             if (board[*t] == ourKnight && pinDirection[*t] == 0) return true;
         }
-        return ForEachSliderReaching(b, us, [](Square x, int line) { return PinAllows(pinDirection[x], LineDirection(line)); });
+        return SliderCanMoveTo(b);
     });
     return found ? 1 : 0;
+}
+
+bool SliderCanMoveTo(Square s) {
+    return ForEachSliderReaching(s, sideToMove,
+                                 [](Square x, int line) { return PinAllows(pinDirection[x], LineDirection(line)); });
 }

@@ -26,6 +26,10 @@ void GenerateBlocks(const CheckerInfo& checker, Move* buffer, int& count);
 
 int KingHasLegalMove(Square king);
 int CheckCanBeBlocked(const CheckerInfo& checker);
+// Whether a bishop, rook or queen of the side to move can move onto s: it
+// stands first on one of s's lines that its moves use, and its pin allows
+// that line.
+bool SliderCanMoveTo(Square s);
 
 // The legal moves of the side to move written into buffer (MOVE_BUFFER_SIZE
 // entries), in GenerateMoves order, without allocating and without touching

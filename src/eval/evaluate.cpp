@@ -170,19 +170,8 @@ bool HasMoveNotInCheck(Colour us, Colour them) {
         if (t == 0) break;
         if (board[t] == (KNIGHT | us) && pinDirection[t] == 0) return true;
     }
-    // A slider takes it: one of ours standing first on a line from it that
-    // its moves use, free to move along that line by its pin (lines looked
-    // at only when they hold such a slider at all).
-    const int xb = BitIndex(x);
-    const uint64_t diagonal = DiagonalSliders(us);
-    const uint64_t orthogonal = OrthogonalSliders(us);
-    for (int line = 0; line < LINE_COUNT; ++line) {
-        const uint64_t sliders = line < 4 ? diagonal : orthogonal;
-        if ((bitTables.ray[xb][line] & sliders) == 0) continue;
-        const Square t = FirstOnLine(x, line);
-        const int step = line < 4 ? diagonalDirections[line] : orthogonalDirections[line - 4];
-        if (t != 0 && (SquareMask(t) & sliders) != 0 && PinAllows(pinDirection[t], step)) return true;
-    }
+    // A slider takes it.
+    if (SliderCanMoveTo(x)) return true;
     // Something steps in between a distant slider and the king.
     if (checker.direction != 0 && kingSquare[us] + checker.direction != x && CheckCanBeBlocked(checker)) return true;
     return KingHasLegalMove(kingSquare[us]) != 0;

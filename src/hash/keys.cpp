@@ -14,9 +14,6 @@ constexpr uint64_t kIncrement = 0xBULL;
 constexpr uint64_t kMask48 = (1ULL << 48) - 1;
 uint64_t randomState = 0x330EULL;
 
-// Keys handed out for a code without a kind bit.
-const uint64_t zeroKeys[SQUARE_LIMIT] = {};
-
 uint32_t NextKeyWord() {
     for (;;) {
         const uint32_t word = static_cast<uint32_t>(NextRandom48() * 4294967295.0);

@@ -25,6 +25,8 @@ void GenerateHashKeys();
 void GenerateHashKeysWithSeed(uint32_t seed);
 void CheckHashKeysUnique();
 
+// Keys of a code without a kind bit: all zero.
+inline constexpr uint64_t zeroKeys[SQUARE_LIMIT] = {};
 // Key table of a piece's kind and colour: [square]. A code without a kind
-// bit prints its message and yields a table of zero keys.
+// bit prints its message and yields zeroKeys.
 const uint64_t* GetHashTable(PieceCode piece);

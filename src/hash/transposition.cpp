@@ -294,24 +294,30 @@ bool TtMoveLegal(const Move& move) {
     return IsListedMove(move);
 }
 
-void TtClearOldEntries(int referencePly) {
+namespace {
+
+// Visits every entry the table uses: both levels of each index, or the
+// first alone in a one-level table.
+template <typename Visit>
+void ForEachUsedEntry(Visit visit) {
     if (ttTable == nullptr) return;
     const int levels = twoLevelTable != 0 ? 2 : 1;
     for (uint32_t i = 0; i < levelEntries; ++i) {
-        for (int level = 0; level < levels; ++level) {
-            TtEntry& entry = TtSlot(i, level);
-            if ((entry.keyAndBound & 3u) != TT_EMPTY && IsOld(entry, referencePly)) entry.keyAndBound = 0;
-        }
+        for (int level = 0; level < levels; ++level) visit(TtSlot(i, level));
     }
 }
 
+}  // namespace
+
+void TtClearOldEntries(int referencePly) {
+    ForEachUsedEntry([referencePly](TtEntry& entry) {
+        if ((entry.keyAndBound & 3u) != TT_EMPTY && IsOld(entry, referencePly)) entry.keyAndBound = 0;
+    });
+}
+
 uint32_t TtFilledCount() {
-    if (ttTable == nullptr) return 0;
-    const int levels = twoLevelTable != 0 ? 2 : 1;
     uint32_t filled = 0;
-    for (uint32_t i = 0; i < levelEntries; ++i) {
-        for (int level = 0; level < levels; ++level) filled += (TtSlot(i, level).keyAndBound & 3u) != TT_EMPTY;
-    }
+    ForEachUsedEntry([&filled](const TtEntry& entry) { filled += (entry.keyAndBound & 3u) != TT_EMPTY; });
     return filled;
 }
 

@@ -296,17 +296,12 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
     // else to pick first.
     {
         bool quietKeysPending = false;
-        int pick = TACTICAL_TIE;
+        int pick = NO_TACTICAL_MOVE;
         if (depth <= 2) {
             pick = FillTacticalOrderKeys(list, count, keys);
             quietKeysPending = pick != NO_TACTICAL_MOVE;
-            if (!quietKeysPending) {
-                FillQuietOrderKeys(list, count, keys);
-                pick = TACTICAL_TIE;
-            }
-        } else {
-            pick = FillMoveOrderKeys(list, count, keys);
         }
+        if (!quietKeysPending) pick = FillMoveOrderKeys(list, count, keys);
         keyedHistory = historyUpdates[sideToMove];
         last = count - 1;
         // A largest key held by one move alone makes it the pick.

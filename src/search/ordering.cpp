@@ -74,30 +74,21 @@ uint64_t MoveOrderKey(const Move& move) {
     return key | ((uint64_t{65536} + pieceValue[move.captured & 127]) - pieceValue[mover & 127]);
 }
 
-int FillMoveOrderKeys(const Move* list, int count, uint64_t* keys) {
-    uint64_t top = 0;
-    int topIndex = -1;
-    for (int i = 0; i < count; ++i) {
-        const uint64_t key = MoveOrderKey(list[i]);
-        keys[i] = key;
-        if (key > top) {
-            top = key;
-            topIndex = i;
-        } else if (key == top) {
-            topIndex = -1;
-        }
-    }
-    return topIndex;
-}
+namespace {
 
-int FillTacticalOrderKeys(const Move* list, int count, uint64_t* keys) {
+// Keys the list (all of it, or its tactical moves alone with 0 for the
+// rest) and finds the index of the largest key when one move alone holds
+// it; TACTICAL_TIE when several share it, NO_TACTICAL_MOVE when nothing
+// was keyed.
+template <bool TacticalOnly>
+inline int FillKeysFindingTop(const Move* list, int count, uint64_t* keys) {
     const Square recaptureSquare = lastMoveTo;
     uint64_t top = 0;
     int topIndex = NO_TACTICAL_MOVE;
     for (int i = 0; i < count; ++i) {
         const Move& move = list[i];
         uint64_t key = 0;
-        if ((move.captured | move.promotion) != 0 || move.to == recaptureSquare) {
+        if (!TacticalOnly || (move.captured | move.promotion) != 0 || move.to == recaptureSquare) {
             key = MoveOrderKey(move);
             if (key > top) {
                 top = key;
@@ -109,6 +100,14 @@ int FillTacticalOrderKeys(const Move* list, int count, uint64_t* keys) {
         keys[i] = key;
     }
     return topIndex;
+}
+
+}  // namespace
+
+int FillMoveOrderKeys(const Move* list, int count, uint64_t* keys) { return FillKeysFindingTop<false>(list, count, keys); }
+
+int FillTacticalOrderKeys(const Move* list, int count, uint64_t* keys) {
+    return FillKeysFindingTop<true>(list, count, keys);
 }
 
 void FillQuietOrderKeys(const Move* list, int count, uint64_t* keys) {

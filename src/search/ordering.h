@@ -15,7 +15,7 @@ void SortRootMoves(Move* list, int count);
 // and again only after the side's history counters have changed.
 uint64_t MoveOrderKey(const Move& move);
 // Returns the index of the largest key when one move alone holds it (the
-// first pick then), else a negative value.
+// first pick then), else a negative value (TACTICAL_TIE below).
 int FillMoveOrderKeys(const Move* list, int count, uint64_t* keys);
 // Every capture, promotion and recapture keys above every other move (its
 // promotion, captured or recapture field is set; theirs are all 0). So when
