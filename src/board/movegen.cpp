@@ -342,14 +342,15 @@ void Blocks(const CheckerInfo& checker, Colour us, Out& out) {
     KingMoves(k, us, out);
 }
 
-[[gnu::always_inline]] inline void AllMovesOf(Colour us, Out& result) {
+// The pieces are visited in the order given (the side's piece list, or a
+// saved order of it).
+[[gnu::always_inline]] inline void AllMovesOf(Colour us, const PieceListEntry* pieces, int n, Out& result) {
     // A local copy whose address never escapes stays in registers.
     Out out = result;
     const Colour them = Opponent(us);
-    const int n = pieceCount[us];
     for (int i = 0; i < n; ++i) {
-        const Square from = pieceList[us][i].square;
-        const PieceCode piece = pieceList[us][i].piece;
+        const Square from = pieces[i].square;
+        const PieceCode piece = pieces[i].piece;
         if (piece & PAWN) {
             PawnMoves(from, us, them, out);
         } else if (piece & KNIGHT) {
@@ -448,9 +449,9 @@ void Evasions(Colour us, Out& out) {
     if (us == WHITE) EvasionsOf(WHITE, out);
     else EvasionsOf(BLACK, out);
 }
-void AllMoves(Colour us, Out& out) {
-    if (us == WHITE) AllMovesOf(WHITE, out);
-    else AllMovesOf(BLACK, out);
+void AllMoves(Colour us, const PieceListEntry* pieces, int n, Out& out) {
+    if (us == WHITE) AllMovesOf(WHITE, pieces, n, out);
+    else AllMovesOf(BLACK, pieces, n, out);
 }
 void CaptureMoves(Colour us, Out& out) {
     if (us == WHITE) CaptureMovesOf(WHITE, out);
@@ -479,8 +480,21 @@ void GenerateMoves(Move*& list, int& count) {
     }
     Move* block = TakeMoveBlock();
     Out out(block, 0);
-    if (checkCount == 0) AllMoves(sideToMove, out);
+    if (checkCount == 0) AllMoves(sideToMove, pieceList[sideToMove], pieceCount[sideToMove], out);
     else Evasions(sideToMove, out);
+    const int found = out.CountIn(block);
+    HandOut(block, found, list, count);
+    ++generateCalls;
+    movesGenerated += static_cast<uint32_t>(found);
+}
+
+void GenerateMovesInOrder(const PieceListEntry* pieces, int n, Move*& list, int& count) {
+    count = 0;
+    AnalyseChecks();
+    if (checkCount != 0) return;
+    Move* block = TakeMoveBlock();
+    Out out(block, 0);
+    AllMoves(sideToMove, pieces, n, out);
     const int found = out.CountIn(block);
     HandOut(block, found, list, count);
     ++generateCalls;
@@ -522,8 +536,14 @@ int GenerateLegalIntoBuffer(Move* buffer) {
     AnalyseChecks();
     if (checkCount > 2) return 0;
     Out out(buffer, 0);
-    if (checkCount == 0) AllMoves(sideToMove, out);
+    if (checkCount == 0) AllMoves(sideToMove, pieceList[sideToMove], pieceCount[sideToMove], out);
     else Evasions(sideToMove, out);
+    return out.CountIn(buffer);
+}
+
+int GenerateTacticalIntoBuffer(Move* buffer) {
+    Out out(buffer, 0);
+    CaptureMoves(sideToMove, out);
     return out.CountIn(buffer);
 }
 

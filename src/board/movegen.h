@@ -6,6 +6,11 @@
 
 // Full legal list of the side to move. With count 0 the pointer is not written.
 void GenerateMoves(Move*& list, int& count);
+// GenerateMoves for a position not in check (else nothing), the pieces
+// visited in the given order instead of the piece list's: a search below
+// leaves the list of the same pieces permuted, and the order of a list
+// decides ties between its moves.
+void GenerateMovesInOrder(const PieceListEntry* pieces, int n, Move*& list, int& count);
 // Quiescence list: captures and promotions, or all evasions in check.
 // Relies on AnalyseChecks having run for the current position.
 void GenerateCaptures(Move*& list, int& count);
@@ -35,6 +40,11 @@ bool SliderCanMoveTo(Square s);
 // entries), in GenerateMoves order, without allocating and without touching
 // the generator statistics. Returns the count. Used to check table moves.
 int GenerateLegalIntoBuffer(Move* buffer);
+
+// The captures and promotions of GenerateMoves's list, in their order, for a
+// position not in check, written into buffer without the generator
+// statistics. Relies on AnalyseChecks having run for the current position.
+int GenerateTacticalIntoBuffer(Move* buffer);
 
 // Whether GenerateMoves would list this exact move (all five fields) in the
 // current position, decided for the one move without building the list.

@@ -1,6 +1,7 @@
 #include "search/alphabeta.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "board/attacks.h"
 #include "board/key_after.h"
@@ -61,6 +62,17 @@ bool TableMoveUsable(const Move& move) {
     }
     ++illegalTtMoves;
     return false;
+}
+
+// Whether the full list can hold every legal move: at most 12 moves per
+// pawn (four promotions on three squares), 8 per knight, 13 per bishop, 14
+// per rook, 27 per queen and 10 for the king.
+inline bool ListCannotOverflow() {
+    const uint64_t* own = pieceBits[sideToMove];
+    const int bound = 12 * __builtin_popcountll(own[0]) + 8 * __builtin_popcountll(own[1]) +
+                      13 * __builtin_popcountll(own[2]) + 14 * __builtin_popcountll(own[3]) +
+                      27 * __builtin_popcountll(own[4]) + 10;
+    return bound <= MAX_LIST_MOVES;
 }
 
 inline void AddHistory(const Move& move, int depth) {
@@ -274,6 +286,39 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
         tableMove = Move{};
     }
 
+    // Up to depth 2 a node whose largest key is one capture's or
+    // promotion's alone picks that move first, whatever its quiet moves
+    // (they key below it), and is mostly cut off by it. Such a node lists
+    // its captures and promotions alone first, and the whole list only when
+    // the search goes on past that move: in the piece order of before, since
+    // captures below leave the piece list permuted and a list's order
+    // decides ties. The keys come out as they would have (see below). The
+    // generator statistics would miss the lists not made, so this is done
+    // only while they are not shown. The bound keeps the whole list from
+    // being cut short at MAX_LIST_MOVES, which could drop that first move.
+    if (depth <= 2 && showHashStats == 0) {
+        AnalyseChecks();
+        if (checkCount == 0 && ListCannotOverflow()) {
+            Move* block = TakeMoveBlock();
+            const int n = GenerateTacticalIntoBuffer(block);
+            const int top = n > 0 ? FillMoveOrderKeys(block, n, keys) : -1;
+            const Move first = top >= 0 ? block[top] : Move{};
+            ReturnMoveBlock(block);
+            if (top >= 0 && !SameMove(first, refutation) && !SameMove(first, tableMove)) {
+                keyedHistory = historyUpdates[sideToMove];
+                const int pieces = pieceCount[sideToMove];
+                PieceListEntry order[16];
+                std::memcpy(order, pieceList[sideToMove], sizeof order);
+                const int outcome = searchListMove(first);
+                if (outcome < 0) return -INF_SCORE;
+                if (outcome > 0) goto completion;
+                GenerateMovesInOrder(order, pieces, list, count);
+                FillMoveOrderKeys(list, count, keys);
+                last = HeapWithoutFirstPick(list, keys, count);
+                goto heapLoop;
+            }
+        }
+    }
     GenerateMoves(list, count);
     if (count == 0) {
         ++leafCount;
@@ -322,6 +367,7 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
         }
     }
 
+heapLoop:
     for (; last >= 0; --last) {
         if (historyUpdates[sideToMove] != keyedHistory) {
             RefreshHistoryKeys(list, last + 1, keys);

@@ -1,5 +1,9 @@
 #include "board_fixture.h"
 
+#include <random>
+
+#include "support/suite_positions.h"
+
 namespace {
 
 using GenerateTest = BoardTest;
@@ -327,6 +331,75 @@ TEST_F(GenerateTest, UnplayablePositionsStayInsideTheTables) {
             EXPECT_EQ(hashKey[ply], key);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every record of a matches b's, all five fields, in order.
+bool SameRecords(const std::vector<Move>& a, const std::vector<Move>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!SameMove(a[i], b[i])) return false;
+    }
+    return true;
+}
+
+std::vector<Move> InOrder(const PieceListEntry* pieces, int n) {
+    Move* list = nullptr;
+    int count = 0;
+    GenerateMovesInOrder(pieces, n, list, count);
+    std::vector<Move> moves(list, list + count);
+    if (count > 0) FreeMoveList(list);
+    return moves;
+}
+
+// The tactical list, and the full list in a given piece order, against the
+// full list, over random walks of the perft suite (positions not in check).
+TEST_F(GenerateTest, TacticalListAndOrderedListAgreeWithTheFullList) {
+    std::mt19937 random(11);
+    int positions = 0;
+    for (const std::string& fen : PerftSuiteFens()) {
+        Fen(fen.c_str());
+        RandomWalks(random, 2, 10, [&]() {
+            AnalyseChecks();
+            if (checkCount != 0) return true;
+            ++positions;
+            const std::vector<Move> all = Generate();
+            std::vector<Move> tactical;
+            for (const Move& m : all) {
+                if ((m.captured | m.promotion) != 0) tactical.push_back(m);
+            }
+            AnalyseChecks();
+            Move buffer[MOVE_BUFFER_SIZE];
+            const int n = GenerateTacticalIntoBuffer(buffer);
+            if (!SameRecords(std::vector<Move>(buffer, buffer + n), tactical)) {
+                ADD_FAILURE() << "tactical list differs: " << fen;
+                return false;
+            }
+            // The piece list's own order gives the full list; the reversed
+            // order gives each piece's moves, the last piece's first.
+            const int us = sideToMove;
+            const int pieces = pieceCount[us];
+            PieceListEntry order[16];
+            std::copy(pieceList[us], pieceList[us] + pieces, order);
+            std::vector<Move> reversed;
+            for (int i = pieces - 1; i >= 0; --i) {
+                for (const Move& m : all) {
+                    if (m.from == order[i].square) reversed.push_back(m);
+                }
+            }
+            std::reverse(order, order + pieces);
+            if (!SameRecords(InOrder(pieceList[us], pieces), all) || !SameRecords(InOrder(order, pieces), reversed)) {
+                ADD_FAILURE() << "ordered list differs: " << fen;
+                return false;
+            }
+            return true;
+        });
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(positions, 500);
 }
 
 }  // namespace

@@ -32,21 +32,27 @@ TEST_F(Signature, FixedDepthSearchesKeepTheirTrees) {
         {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", 5, 9037, " g2xh1 ", 971},
         {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4, 202453, " c3-d5 ", 126},
     };
-    for (const Case& c : cases) {
-        ResetTable();
-        Setup(c.fen);
-        Move best{};
-        int16_t score = 0;
-        {
-            StdoutCapture quiet;
-            SearchRoot(c.depth, best, score);
+    // With the statistics lines on, every generator call is made and
+    // counted; with them off, a node cut off by its first capture may skip
+    // generating its quiet moves. The trees must be the same.
+    for (const int stats : {0, 1}) {
+        for (const Case& c : cases) {
+            ResetTable();
+            Setup(c.fen);
+            showHashStats = stats;
+            Move best{};
+            int16_t score = 0;
+            {
+                StdoutCapture quiet;
+                SearchRoot(c.depth, best, score);
+            }
+            char text[8] = {};
+            FormatMoveText(best, text);
+            text[7] = '\0';
+            EXPECT_EQ(nodeCount, c.nodes) << c.fen << " statistics " << stats;
+            EXPECT_EQ(std::string(text), c.move) << c.fen << " statistics " << stats;
+            EXPECT_EQ(score, c.score) << c.fen << " statistics " << stats;
         }
-        char text[8] = {};
-        FormatMoveText(best, text);
-        text[7] = '\0';
-        EXPECT_EQ(nodeCount, c.nodes) << c.fen;
-        EXPECT_EQ(std::string(text), c.move) << c.fen;
-        EXPECT_EQ(score, c.score) << c.fen;
     }
 }
 
