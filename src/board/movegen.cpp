@@ -398,21 +398,16 @@ inline void SliderCaptures(Square from, int firstLine, int pin, uint64_t theirs,
         pieceBits[us][0] &
         (us == WHITE ? ((pawnTargets >> 9) & ~FILE_H) | ((pawnTargets >> 7) & ~FILE_A) | 0x00FF000000000000ull
                      : ((pawnTargets << 7) & ~FILE_H) | ((pawnTargets << 9) & ~FILE_A) | 0x000000000000FF00ull);
-    // The other pieces with something of theirs in reach (for a slider: on
-    // one of its lines, whatever stands between), as a set of piece-list
+    // The knights and the king with something of theirs in reach, and every
+    // slider (most have something of theirs on a line; the test below is
+    // made once, when the slider is visited), as a set of piece-list
     // indices, so that only they are visited, in list order.
-    uint64_t work = pawnWork;
+    uint64_t work = pawnWork | DiagonalSliders(us) | OrthogonalSliders(us);
     for (uint64_t b = pieceBits[us][1] & ~pinnedSquareBits; b != 0; b &= b - 1) {
         if (bitTables.knight[__builtin_ctzll(b)] & theirs) work |= b & -b;
     }
     for (uint64_t b = pieceBits[us][5]; b != 0; b &= b - 1) {
         if (bitTables.king[__builtin_ctzll(b)] & theirs) work |= b & -b;
-    }
-    for (uint64_t b = DiagonalSliders(us); b != 0; b &= b - 1) {
-        if (bitTables.diagonals[__builtin_ctzll(b)] & theirs) work |= b & -b;
-    }
-    for (uint64_t b = OrthogonalSliders(us); b != 0; b &= b - 1) {
-        if (bitTables.orthogonals[__builtin_ctzll(b)] & theirs) work |= b & -b;
     }
     unsigned order = 0;
     for (uint64_t b = work; b != 0; b &= b - 1) order |= 1u << (pieceIndex[bitTables.square[__builtin_ctzll(b)]] & 15);
