@@ -23,7 +23,8 @@ struct CheckerInfo {
 inline PieceCode board[BOARD_CELLS];
 inline Colour sideToMove = WHITE;
 
-inline PieceListEntry pieceList[2][16];
+// Each colour's list fills one cache line.
+alignas(64) inline PieceListEntry pieceList[2][16];
 inline uint8_t pieceCount[2];
 inline uint8_t pieceIndex[SQUARE_LIMIT];
 inline Square kingSquare[2];

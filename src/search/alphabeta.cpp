@@ -307,8 +307,10 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
             if (top >= 0 && !SameMove(first, refutation) && !SameMove(first, tableMove)) {
                 keyedHistory = historyUpdates[sideToMove];
                 const int pieces = pieceCount[sideToMove];
+                // Copied a quarter at a time: whole, the compiler copies it
+                // with a slow string instruction.
                 PieceListEntry order[16];
-                std::memcpy(order, pieceList[sideToMove], sizeof order);
+                for (int q = 0; q < 16; q += 4) std::memcpy(order + q, pieceList[sideToMove] + q, 4 * sizeof(PieceListEntry));
                 const int outcome = searchListMove(first);
                 if (outcome < 0) return -INF_SCORE;
                 if (outcome > 0) goto completion;

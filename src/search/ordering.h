@@ -38,16 +38,19 @@ void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys);
 inline void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
     const Move e = list[start];
     const uint64_t ek = keys[start];
-    int i = start;
+    // Unsigned word-sized indices: no sign extension in the loop.
+    const size_t end = static_cast<size_t>(last);
+    size_t i = static_cast<size_t>(start);
     for (;;) {
-        int k = 2 * i + 1;
-        if (k > last) break;
+        size_t k = 2 * i + 1;
+        if (k > end) break;
         // The right child when there is one and it is larger, without a
         // branch (with no right child, the left is compared with itself).
-        k += keys[k + (k < last)] > keys[k];
-        if (keys[k] <= ek) break;
+        k += keys[k + (k < end)] > keys[k];
+        const uint64_t childKey = keys[k];
+        if (childKey <= ek) break;
         list[i] = list[k];
-        keys[i] = keys[k];
+        keys[i] = childKey;
         i = k;
     }
     list[i] = e;
