@@ -464,6 +464,20 @@ inline void HandOut(Move* block, int found, Move*& list, int& count) {
     count = found;
 }
 
+// The legal list of a position whose checks are analysed (at most two
+// checkers), handed out and counted; not in check, the pieces are visited
+// in the order given.
+inline void ListAnalysedMoves(const PieceListEntry* pieces, int n, Move*& list, int& count) {
+    Move* block = TakeMoveBlock();
+    Out out(block, 0);
+    if (checkCount == 0) AllMoves(sideToMove, pieces, n, out);
+    else Evasions(sideToMove, out);
+    const int found = out.CountIn(block);
+    HandOut(block, found, list, count);
+    ++generateCalls;
+    movesGenerated += static_cast<uint32_t>(found);
+}
+
 }  // namespace
 
 void GenerateMoves(Move*& list, int& count) {
@@ -473,27 +487,14 @@ void GenerateMoves(Move*& list, int& count) {
         std::printf("Error (times in check): %d\n", checkCount);
         return;
     }
-    Move* block = TakeMoveBlock();
-    Out out(block, 0);
-    if (checkCount == 0) AllMoves(sideToMove, pieceList[sideToMove], pieceCount[sideToMove], out);
-    else Evasions(sideToMove, out);
-    const int found = out.CountIn(block);
-    HandOut(block, found, list, count);
-    ++generateCalls;
-    movesGenerated += static_cast<uint32_t>(found);
+    ListAnalysedMoves(pieceList[sideToMove], pieceCount[sideToMove], list, count);
 }
 
 void GenerateMovesInOrder(const PieceListEntry* pieces, int n, Move*& list, int& count) {
     count = 0;
     AnalyseChecks();
     if (checkCount != 0) return;
-    Move* block = TakeMoveBlock();
-    Out out(block, 0);
-    AllMoves(sideToMove, pieces, n, out);
-    const int found = out.CountIn(block);
-    HandOut(block, found, list, count);
-    ++generateCalls;
-    movesGenerated += static_cast<uint32_t>(found);
+    ListAnalysedMoves(pieces, n, list, count);
 }
 
 void GenerateCaptures(Move*& list, int& count) {
