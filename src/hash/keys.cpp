@@ -1,5 +1,6 @@
 #include "hash/keys.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -145,16 +146,28 @@ void ReportKey(const KeyRef& ref) {
 
 }  // namespace
 
-void CheckHashKeysUnique() {
+bool CheckHashKeysUnique() {
+    // A key fails when its value occurs more than once among all keys, or is
+    // zero. Sorting a copy of the values finds every repeated value by its
+    // neighbours; the failing keys are then reported in the check order, one
+    // line each, as a comparison of every pair would report them. Static
+    // buffers: the check runs at every "new" and allocates nothing.
     static KeyRef keys[kKeyCount];
+    static uint64_t sorted[kKeyCount];
     const int n = CollectKeys(keys);
+    for (int i = 0; i < n; ++i) sorted[i] = keys[i].key;
+    std::sort(sorted, sorted + n);
+    bool unique = true;
     for (int i = 0; i < n; ++i) {
-        int equal = 0;
-        for (int j = 0; j < n; ++j) {
-            if (keys[j].key == keys[i].key) ++equal;
+        const uint64_t key = keys[i].key;
+        const uint64_t* first = std::lower_bound(sorted, sorted + n, key);
+        const bool repeated = first + 1 < sorted + n && first[1] == key;
+        if (repeated || key == 0) {
+            ReportKey(keys[i]);
+            unique = false;
         }
-        if (equal != 1 || keys[i].key == 0) ReportKey(keys[i]);
     }
+    return unique;
 }
 
 const uint64_t* GetHashTable(PieceCode piece) {

@@ -23,7 +23,9 @@ double NextRandom48();
 void GenerateHashKeys();
 // Fills the tables from an explicit seed (tests, tools).
 void GenerateHashKeysWithSeed(uint32_t seed);
-void CheckHashKeysUnique();
+// Reports, in the fixed check order, every key that is zero or whose value
+// occurs more than once; true when none does.
+bool CheckHashKeysUnique();
 
 // Keys of a code without a kind bit: all zero.
 inline constexpr uint64_t zeroKeys[SQUARE_LIMIT] = {};
