@@ -7,34 +7,42 @@ FUZZ_SECONDS ?= 900
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build run test check check-sanitize check-fuzz check-interop fuzz install clean compare pgo
+.PHONY: all build run test check check-sanitize check-fuzz check-interop check-fallbacks fuzz install clean compare pgo
 
 all: build
 
+# The engine and its tools: needs nothing but cmake and g++ (no GoogleTest).
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target velmoro velmoro-perft velmoro-bench
 
 run: build
 	./$(BUILD)/velmoro
 
 # Everything CI runs: the Release suite, the sanitizer suite, bounded fuzzing
-# and the matches under a real interface.
+# and the matches under a real interface. Each target installs what it needs
+# and the machine lacks (tools/need.sh).
 test: check check-sanitize check-fuzz check-interop
 
-# The Release test suite alone.
-check: build
+# The Release test suite alone (GoogleTest: the package, else the sources in
+# /usr/src/googletest, else libgtest-dev is installed).
+check:
+	tools/need.sh gtest valgrind
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORO_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (any finding fails the test that meets it), perft depths one ply lower.
 check-sanitize:
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORO_SANITIZE=ON
+	tools/need.sh gtest
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORO_SANITIZE=ON -DVELMORO_TESTS=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Each fuzz target for about a minute (CI); `make fuzz` runs them longer.
 check-fuzz:
+	tools/need.sh fuzz
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_CHECK_SECONDS)
 
 # Short matches against Fairy-Max under XBoard on a virtual display (installs
@@ -44,6 +52,7 @@ check-interop: build
 	tests/interop/run_matches.sh $(BUILD)/velmoro $(BUILD)/interop
 
 fuzz:
+	tools/need.sh fuzz
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Perft and search rates beside Stockfish and HoiChess, and the engine's
@@ -57,8 +66,24 @@ compare: build
 pgo: build
 	cmake --build $(BUILD) --target pgo
 
+# The set-up's fallbacks, each from scratch: the engine alone with no
+# GoogleTest to be found, and one test suite built from /usr/src/googletest
+# with the installed package hidden.
+FALLBACK_BUILD ?= build-fallback
+check-fallbacks:
+	rm -rf $(FALLBACK_BUILD)
+	cmake -S . -B $(FALLBACK_BUILD)/engine -DCMAKE_BUILD_TYPE=Release -DVELMORO_LTO=OFF \
+	      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE -DVELMORO_GTEST_SOURCE_DIR=/nonexistent
+	cmake --build $(FALLBACK_BUILD)/engine -j $(JOBS)
+	echo quit | ./$(FALLBACK_BUILD)/engine/velmoro
+	tools/need.sh gtest
+	cmake -S . -B $(FALLBACK_BUILD)/gtest-sources -DCMAKE_BUILD_TYPE=Release -DVELMORO_LTO=OFF \
+	      -DVELMORO_TESTS=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE
+	cmake --build $(FALLBACK_BUILD)/gtest-sources -j $(JOBS) --target config_tests
+	./$(FALLBACK_BUILD)/gtest-sources/tests/config_tests --gtest_brief=1
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(FALLBACK_BUILD)

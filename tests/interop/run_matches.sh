@@ -32,18 +32,8 @@ else
 fi
 
 install_missing() {
-    local need=()
-    command -v xboard >/dev/null 2>&1 || need+=(xboard)
-    command -v xvfb-run >/dev/null 2>&1 || need+=(xvfb)
-    command -v xauth >/dev/null 2>&1 || need+=(xauth)      # xvfb-run needs it
-    command -v fairymax >/dev/null 2>&1 || need+=(fairymax)
-    [ ${#need[@]} -eq 0 ] && return 0
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    echo "interop: installing ${need[*]}"
-    "${sudo[@]}" apt-get update &&
-        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}" || {
-        echo "interop: could not install ${need[*]}" >&2
+    "$HERE/../../tools/need.sh" interop || {
+        echo "interop: could not install what the matches need" >&2
         exit 1
     }
 }
