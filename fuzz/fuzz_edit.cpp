@@ -34,7 +34,7 @@
 
 namespace {
 
-const harness::Limits limits{3, 20, 16};
+const harness::Limits limits{3, 20, 8};
 
 struct Run {
     FILE* stream;

@@ -21,7 +21,7 @@
 
 namespace {
 
-const harness::Limits limits{2, 20, 16};
+const harness::Limits limits{2, 20, 8};
 
 // White castles king-side, black queen-side; both are taken back, so that
 // the engine's own search castles too.

@@ -43,6 +43,10 @@ struct Input {
 void ApplyLimits(const Limits& limits) {
     if (depthCap > limits.depthCap) depthCap = limits.depthCap;
     if (timeBudget > limits.timeBudgetMs) timeBudget = limits.timeBudgetMs;
+    // A "memory" command has chosen its size by now; the next "new" sets up
+    // the table at the harness's size instead (page-faulting up to 160 MB
+    // per "new" would dominate every run).
+    if (requestedTtBits > limits.tableBits) requestedTtBits = limits.tableBits;
 }
 
 ssize_t ReadInput(void* cookie, char* buffer, size_t size) {
@@ -127,10 +131,15 @@ void Initialise(bool quiet) {
     if (done) return;
     done = true;
     setenv("VELMORO_SEED", "20240601", 1);
-    char pattern[] = "/tmp/velmoro-harness-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) {
-        workDirectory = pattern;
-        std::atexit(RemoveWorkDirectory);
+    // The settings file is written and read at every run: in memory where
+    // there is a memory file system.
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+        std::string pattern = std::string(base) + "/velmoro-harness-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            workDirectory = pattern;
+            std::atexit(RemoveWorkDirectory);
+            break;
+        }
     }
     if (quiet) {
         const int devNull = open("/dev/null", O_WRONLY);

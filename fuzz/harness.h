@@ -11,13 +11,17 @@
 
 namespace harness {
 
-// Bounds a run of the searches: the iteration depth and the time allowance
-// are lowered to these whenever the engine reads input. The engine's own
-// code paths are left as they are.
+// Bounds a run: the iteration depth, the time allowance and the requested
+// table size are lowered to these whenever the engine reads input. The
+// engine's own code paths are left as they are.
 struct Limits {
     int32_t depthCap = 3;
     int32_t timeBudgetMs = 20;
-    int32_t tableBits = 16;   // table size requested before the first "new"
+    // Table size requested before the first "new", and the largest let
+    // through: by default the smallest the engine accepts (2^8 entries), so
+    // that a "new" costs a few pages and the table's collision paths are met
+    // often.
+    int32_t tableBits = 8;
 };
 
 // One-time set-up of a harness process: a fixed key seed, a private empty
