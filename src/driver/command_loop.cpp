@@ -259,7 +259,7 @@ bool Name(const char* arguments) {
 bool Analyze(const char*) {
     InitialiseOnce();
     analyzeMode = 1;
-    timeBudget = ANALYZE_TIME_BUDGET;
+    AnalyzeTimeLimits(ANALYZE_TIME_BUDGET);
     forceMode = 1;
     maxSearchDepth = ANALYZE_DEPTH;
     // The side to move is the set-up's own; the best move is not played.

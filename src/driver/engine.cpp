@@ -128,7 +128,7 @@ void InitialiseEngine() {
     forceMode = 0;
     maxSearchDepth = 80;
     moveCount = 0;
-    timeBudget = 0;
+    ResetMoveAllowance();
 }
 
 void ResetAllocationCounters() {

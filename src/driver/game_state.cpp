@@ -37,6 +37,8 @@ void ResetDriverStateForTests() {
 
     clockTime = 0;
     timeBudget = 0;
+    hardTimeLimit = NO_HARD_LIMIT;
+    fixedMoveTime = 0;
     timeAdjust = 60;
     movesPerControl = 40;
     maxSearchDepth = 96;

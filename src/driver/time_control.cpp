@@ -10,6 +10,28 @@ namespace {
 constexpr int32_t SD_TIME_BUDGET = 33554432;   // ms: long enough that the depth limit decides
 constexpr int64_t DEFAULT_TIME_DIVISOR = 140;  // 200 minus the default adjustment of 60
 
+// Share of the remaining clock a search may never pass: at the default
+// adjustment the allowance is 1/140 of the clock, and an iteration begun
+// just before it runs out rarely takes ten times that, so a quarter (35
+// allowances) never cuts such a search; and a move that uses at most a
+// quarter of what is left can never empty the clock.
+constexpr int64_t HARD_LIMIT_CLOCK_DIVISOR = 4;
+
+// A fixed time per move is the interface's measure: from its sending the
+// move or "go" to its reading the engine's move. Pipes, process scheduling
+// on a busy machine and the interface's own work take a few tens of
+// milliseconds of it; the search's clock checks (a few thousand nodes
+// apart) and its unwinding after the cut a few more. A twentieth of the
+// time, at least 50 ms and at most 500 ms, covers them.
+constexpr int64_t FIXED_MARGIN_SHARE = 20;
+constexpr int64_t FIXED_MARGIN_MIN = 50;
+constexpr int64_t FIXED_MARGIN_MAX = 500;
+
+void ApplyFixedTime() {
+    timeBudget = FixedTimeAllowance(fixedMoveTime);
+    hardTimeLimit = timeBudget;
+}
+
 }  // namespace
 
 int64_t MonotonicMilliseconds() {
@@ -24,19 +46,41 @@ double MonotonicSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+int32_t FixedTimeAllowance(int32_t milliseconds) {
+    int64_t margin = milliseconds / FIXED_MARGIN_SHARE;
+    if (margin < FIXED_MARGIN_MIN) margin = FIXED_MARGIN_MIN;
+    if (margin > FIXED_MARGIN_MAX) margin = FIXED_MARGIN_MAX;
+    const int64_t allowance = static_cast<int64_t>(milliseconds) - margin;
+    return allowance > 0 ? static_cast<int32_t>(allowance) : 0;
+}
+
+void ResetMoveAllowance() {
+    timeBudget = 0;
+    hardTimeLimit = fixedMoveTime > 0 ? FixedTimeAllowance(fixedMoveTime) : NO_HARD_LIMIT;
+}
+
 void TimeCommand(int32_t centiseconds) {
     clockTime = centiseconds;
+    // With a fixed time per move in force the clock is only recorded: the
+    // interfaces send "time" before every move in that mode too.
+    if (fixedMoveTime > 0) {
+        ApplyFixedTime();
+        return;
+    }
     // A share of 1 / (200 - timeAdjust) of the remaining time. An adjustment
     // of 200 or more would make the divisor zero or negative: the default
     // divisor is used then.
     int64_t divisor = 200 - static_cast<int64_t>(timeAdjust);
     if (divisor <= 0) divisor = DEFAULT_TIME_DIVISOR;
     timeBudget = ClampToInt32(static_cast<int64_t>(centiseconds) / divisor * 10);
+    const int64_t hard = static_cast<int64_t>(centiseconds) * 10 / HARD_LIMIT_CLOCK_DIVISOR;
+    hardTimeLimit = hard > 0 ? ClampToInt32(hard) : 0;
 }
 
 void LevelCommand(const char* arguments) {
     // Moves per control, base time, increment; reading stops at the first
     // text that is not an integer and later values keep theirs.
+    fixedMoveTime = 0;   // a conventional clock from now on
     const char* cursor = arguments;
     int32_t moves = 0;
     if (!ReadNumber(cursor, moves)) return;
@@ -52,16 +96,33 @@ void StCommand(int64_t seconds) {
     constexpr int64_t limit = INT32_MAX / 1000 + 1;   // beyond this the product is clamped anyway
     if (seconds > limit) seconds = limit;
     if (seconds < -limit) seconds = -limit;
-    timeBudget = ClampToInt32(seconds * 1000);
+    const int32_t milliseconds = ClampToInt32(seconds * 1000);
+    if (milliseconds <= 0) {
+        // No time at all: the search stops at its first clock check.
+        fixedMoveTime = 0;
+        timeBudget = milliseconds;
+        hardTimeLimit = 0;
+        return;
+    }
+    fixedMoveTime = milliseconds;
+    ApplyFixedTime();
 }
 
 void SdCommand(int32_t depth) {
     // The depth is kept as a signed 8-bit value (the number modulo 256).
     maxSearchDepth = static_cast<int8_t>(static_cast<uint8_t>(depth & 0xFF));
     timeBudget = SD_TIME_BUDGET;
+    fixedMoveTime = 0;
+    hardTimeLimit = NO_HARD_LIMIT;
+}
+
+void AnalyzeTimeLimits(int32_t budget) {
+    timeBudget = budget;
+    hardTimeLimit = NO_HARD_LIMIT;
 }
 
 void GoTimeAdjustment() {
+    if (fixedMoveTime > 0) return;   // each move gets the fixed time
     int64_t adjusted = static_cast<int64_t>(timeBudget) + 2 * static_cast<int64_t>(movesPerControl) -
                        6 * static_cast<int64_t>(moveCount);
     timeBudget = ClampToInt32(adjusted);

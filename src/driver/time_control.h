@@ -9,6 +9,15 @@ inline int32_t timeAdjust = 60;
 inline int32_t movesPerControl = 40;
 inline int32_t maxSearchDepth = 96;    // used as a signed 8-bit value
 
+// Hard limit of a search in milliseconds: the search is cut when it is
+// reached, even within an iteration. NO_HARD_LIMIT: the allowance and the
+// depth limit alone decide (depth-limited searches, analysis).
+constexpr int32_t NO_HARD_LIMIT = INT32_MAX;
+inline int32_t hardTimeLimit = NO_HARD_LIMIT;
+// Fixed time per move put in force by "st" (milliseconds), 0 when a clock
+// (or nothing) sets the allowance. It lasts until the next "level" or "sd".
+inline int32_t fixedMoveTime = 0;
+
 // Milliseconds of a monotonic clock (64-bit, never wraps).
 int64_t MonotonicMilliseconds();
 // Seconds (with fraction) of the same clock.
@@ -19,3 +28,10 @@ void LevelCommand(const char* arguments);      // "level" (after the word)
 void StCommand(int64_t seconds);               // "st"
 void SdCommand(int32_t depth);                 // "sd"
 void GoTimeAdjustment();                       // "go" after moveCount conversion
+void AnalyzeTimeLimits(int32_t budget);        // "analyze": allowance, no hard limit
+// A new game's limits: no allowance until the next clock command; a fixed
+// time per move in force stays in force (the next "time" applies it).
+void ResetMoveAllowance();
+// The time a fixed time per move leaves the search: the interface's
+// overhead is taken off first.
+int32_t FixedTimeAllowance(int32_t milliseconds);

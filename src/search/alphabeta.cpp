@@ -14,6 +14,7 @@
 #include "driver/game_state.h"
 #include "driver/line_reader.h"
 #include "driver/move_text.h"
+#include "driver/time_control.h"
 #include "hash/transposition.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
@@ -82,6 +83,13 @@ inline void AddHistory(const Move& move, int depth) {
     historyTable[sideToMove][move.from][move.to] =
         static_cast<uint16_t>(historyTable[sideToMove][move.from][move.to] + (1u << depth));
     ++historyUpdates[sideToMove];
+}
+
+// Every few thousand interior nodes: the hard deadline has passed, or the
+// interface has something to say during analysis.
+bool PollSaysStop() {
+    if (MonotonicMilliseconds() >= searchHardDeadline) return true;
+    return analyzeMode && AnalyzeInputPending();
 }
 
 }  // namespace
@@ -163,7 +171,7 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
         stopSearch = 1;
         return -INF_SCORE;
     }
-    if (analyzeMode && (nodeCount & ANALYZE_POLL_MASK) == 0 && AnalyzeInputPending()) {
+    if ((nodeCount & POLL_MASK) == 0 && PollSaysStop()) {
         stopSearch = 1;
         return -INF_SCORE;
     }

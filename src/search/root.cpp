@@ -90,7 +90,10 @@ void SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
     // depth limits are signed 8-bit values
     const int limit = static_cast<int8_t>(depthLimit);
 
-    searchDeadline = MonotonicMilliseconds() + static_cast<int64_t>(timeBudget);
+    const int64_t startMilliseconds = MonotonicMilliseconds();
+    searchDeadline = startMilliseconds + static_cast<int64_t>(timeBudget);
+    searchHardDeadline = hardTimeLimit == NO_HARD_LIMIT ? INT64_MAX
+                                                        : startMilliseconds + static_cast<int64_t>(hardTimeLimit);
     movesGenerated = 0;
     generateCalls = 0;
     mateFound = 0;
@@ -174,6 +177,7 @@ void SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
             break;
         }
 
+        bool bestUnshown = false;   // a new best move since the last thinking line
         for (int i = 0; i < count; ++i) {
             bool newBest = false;
             MakeMove(list[i]);
@@ -197,11 +201,9 @@ void SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
                     const int again = v >= high
                                           ? -AlphaBeta(d - 1, -INF_SCORE, -v, &rootPaths[0]->next)
                                           : -AlphaBeta(d - 1, -v, INF_SCORE, &rootPaths[0]->next);
-                    // a stopped re-search returns nothing worth keeping
-                    if (!stopSearch)
-                        scoreSlot = static_cast<int16_t>(again);
-                    else if (d == 1)
-                        scoreSlot = 0;
+                    // A stopped re-search returns nothing worth keeping: the
+                    // bound just shown is the move's score then.
+                    scoreSlot = static_cast<int16_t>(stopSearch ? v : again);
                 } else {
                     scoreSlot = static_cast<int16_t>(v);
                     PrintThinkingLine(d, scoreSlot);
@@ -210,16 +212,23 @@ void SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
                 const int s = scoreSlot;
                 const int v = -AlphaBeta(d - 1, -s - 1, -s, &rootPaths[i]->next);
                 if (v > s && !stopSearch) {
+                    // The null window proved the move better; a stopped
+                    // re-search leaves it the lead with that bound.
                     const int again = -AlphaBeta(d - 1, -INF_SCORE, -v, &rootPaths[i]->next);
-                    if (!stopSearch) {
-                        scoreSlot = static_cast<int16_t>(again);
-                        newBest = true;
-                    }
+                    scoreSlot = static_cast<int16_t>(stopSearch ? v : again);
+                    newBest = true;
                 }
             }
             UnmakeMove();
-            if (newBest) MoveToFront(list, i);
-            if (stopSearch) break;
+            if (newBest) {
+                MoveToFront(list, i);
+                bestUnshown = true;
+            }
+            if (stopSearch) {
+                // Cut within the iteration: the last line shows the move played.
+                if (bestUnshown) PrintThinkingLine(d, scoreSlot);
+                break;
+            }
             if (scoreSlot == MATE_SCORE - d) {
                 if (analyzeMode) {
                     mateFound = 1;

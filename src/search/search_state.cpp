@@ -14,6 +14,7 @@ void ResetSearchStateForTests() {
     }
     searchStartTime = 0.0;
     searchDeadline = 0;
+    searchHardDeadline = 0;
     mateFound = 0;
     movesGenerated = 0;
     generateCalls = 0;

@@ -17,7 +17,8 @@ inline int32_t depthCap = 80;
 inline uint16_t startPly = 0;
 inline PvNode* rootPaths[256];
 inline double searchStartTime = 0.0;
-inline int64_t searchDeadline = 0;     // monotonic milliseconds
+inline int64_t searchDeadline = 0;     // monotonic milliseconds: no new iteration from here on
+inline int64_t searchHardDeadline = 0; // monotonic milliseconds: the search is cut here
 inline int32_t mateFound = 0;
 
 // Root plies above this are capped (distances then include the excess).
@@ -29,8 +30,9 @@ constexpr int MAX_START_PLY = 455;
 constexpr int ALPHABETA_PLY_GUARD = HISTORY_PLIES - 200;
 constexpr int QUIESCE_PLY_GUARD = HISTORY_PLIES - 8;
 
-// Interior nodes between two looks at the input during analysis.
-constexpr uint32_t ANALYZE_POLL_MASK = 4095;
+// Interior nodes between two looks at the clock's hard deadline and, during
+// analysis, at the input.
+constexpr uint32_t POLL_MASK = 4095;
 
 // The node budget (credited nodes excluded); all bits set means none.
 inline bool NodeLimitReached() {

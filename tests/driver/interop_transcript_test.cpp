@@ -2,6 +2,8 @@
 // coordinate switch, and exchanges recorded from XBoard's debug log.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -242,4 +244,62 @@ TEST(XboardTranscript, DeclinedDrawOfferIsNoOffer) {
     for (const std::string& line : SplitLines(run.output))
         EXPECT_FALSE(line.find("offer") != std::string::npos && line.find("draw") != std::string::npos) << line;
     EXPECT_NE(run.output.find("\n[VelMoro] draw declined!\n"), std::string::npos) << run.output;
+}
+
+// Fixed time per move as XBoard (-st) and cutechess-cli (st=) send it: "st"
+// once, then "time" and "otim" before every move. Each move comes after at
+// least half the time and at most the whole of it, and the score announced
+// is the last thinking line's.
+TEST(FixedTimeTranscript, EveryMoveTakesMostOfTheFixedTime) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        std::string setUp;
+        std::vector<std::string> moves;   // sent before each engine move
+        double seconds;
+    };
+    const Case cases[] = {
+        {"XBoard -st 0:02, engine black", {}, kHandshake + "new\nrandom\nst 2\npost\nhard\n",
+         {"time 200\notim 200\ne2e4\n", "time 200\notim 200\nd2d4\n"}, 2.0},
+        {"cutechess-cli st=1, engine white", {"-coord"}, "xboard\nprotover 2\nnew\nforce\nst 1\npost\n",
+         {"time 100\notim 100\ngo\n", "time 100\notim 100\ne7e5\n"}, 1.0},
+    };
+    const std::regex thinking(R"re(^ ?\d+ (-?\d+) \d+ \d+ .*$)re");
+    const std::regex announced(R"re(^best move score = (-?\d+\.\d\d)$)re");
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        EngineProcess engine(dir.path(), c.args);
+        engine.Send(c.setUp);
+        bool found = false;
+        engine.Send("ping 1\n");
+        engine.ReadUntil("pong 1", found);
+        ASSERT_TRUE(found) << c.label;
+        for (const std::string& before : c.moves) {
+            const auto started = std::chrono::steady_clock::now();
+            engine.Send(before);
+            const std::string output = engine.ReadUntil("best move score", found, 30000);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            ASSERT_TRUE(found) << c.label << "\n" << output;
+            EXPECT_TRUE(Complaints(output).empty()) << c.label << "\n" << output;
+            ASSERT_EQ(MoveLines(output).size(), 1u) << c.label << "\n" << output;
+            // The move line precedes the score line by two lines; the time
+            // measured to the score line bounds it from above.
+            EXPECT_GE(seconds, c.seconds / 2) << c.label << "\n" << output;
+            EXPECT_LE(seconds, c.seconds) << c.label << "\n" << output;
+
+            std::string lastScore, score;
+            for (const std::string& line : SplitLines(output)) {
+                std::smatch m;
+                if (std::regex_match(line, m, thinking)) lastScore = m[1];
+                if (std::regex_match(line, m, announced)) score = m[1];
+            }
+            ASSERT_FALSE(lastScore.empty()) << c.label << "\n" << output;
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%0.2f", std::stoi(lastScore) / 100.0);
+            EXPECT_EQ(score, expected) << c.label << "\n" << output;
+        }
+        engine.SendLine("quit");
+        EXPECT_EQ(engine.Wait(), 0);
+    }
 }

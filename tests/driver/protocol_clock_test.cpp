@@ -22,26 +22,29 @@ protected:
     }
 };
 
-TEST_F(Clock, TimeGivesAShareOfTheRemainingTime) {
+TEST_F(Clock, TimeGivesAShareOfTheRemainingTimeAndAQuarterAsHardLimit) {
     struct Case {
         int32_t centiseconds;
         int32_t adjust;
         int32_t budget;
+        int32_t hard;
     };
     const Case cases[] = {
-        {30000, 60, 2140}, {6000, 60, 420}, {1000, 60, 70}, {139, 60, 0},
-        {30000, 100, 3000},                  // larger adjustment, larger share
-        {-1400, 60, -100},                   // truncation toward zero, sign kept
-        {30000, 200, 2140}, {30000, 250, 2140}, {30000, INT32_MAX, 2140},   // no zero or negative divisor
-        {INT32_MAX, 199, INT32_MAX},         // product clamped to the budget's range
-        {INT32_MIN, 199, INT32_MIN},
-        {30000, INT32_MIN, 0},               // huge divisor: no overflow in 200 - adjust
+        {30000, 60, 2140, 75000}, {6000, 60, 420, 15000}, {1000, 60, 70, 2500}, {139, 60, 0, 347},
+        {30000, 100, 3000, 75000},                  // larger adjustment, larger share
+        {-1400, 60, -100, 0},                       // truncation toward zero, sign kept; no time left
+        {30000, 200, 2140, 75000}, {30000, 250, 2140, 75000},
+        {30000, INT32_MAX, 2140, 75000},            // no zero or negative divisor
+        {INT32_MAX, 199, INT32_MAX, INT32_MAX},     // products clamped to the limits' range
+        {INT32_MIN, 199, INT32_MIN, 0},
+        {30000, INT32_MIN, 0, 75000},               // huge divisor: no overflow in 200 - adjust
     };
     for (const Case& c : cases) {
         timeAdjust = c.adjust;
         TimeCommand(c.centiseconds);
         EXPECT_EQ(clockTime, c.centiseconds);
         EXPECT_EQ(timeBudget, c.budget) << c.centiseconds << " with adjust " << c.adjust;
+        EXPECT_EQ(hardTimeLimit, c.hard) << c.centiseconds;
     }
 }
 
@@ -71,16 +74,68 @@ TEST_F(Clock, LevelReadsUntilTheFirstNonNumber) {
     }
 }
 
-TEST_F(Clock, StSetsMillisecondsWithinRange) {
-    const std::pair<int64_t, int32_t> cases[] = {
-        {5, 5000}, {0, 0}, {-5, -5000}, {2147483, 2147483000},
-        {2147484, INT32_MAX}, {-2147484, INT32_MIN},
-        {INT64_MAX, INT32_MAX}, {INT64_MIN, INT32_MIN},
+TEST_F(Clock, StPutsAFixedTimePerMoveLessTheMarginInForce) {
+    struct Case {
+        int64_t seconds;
+        int32_t budget;   // also the hard limit
+        int32_t fixed;
     };
-    for (const auto& [seconds, budget] : cases) {
-        StCommand(seconds);
-        EXPECT_EQ(timeBudget, budget) << seconds;
+    const Case cases[] = {
+        {1, 950, 1000}, {2, 1900, 2000}, {5, 4750, 5000},   // a twentieth, at least 50 ms
+        {10, 9500, 10000}, {60, 59500, 60000},              // at most 500 ms
+        {2147483, 2147483000 - 500, 2147483000},
+        {2147484, INT32_MAX - 500, INT32_MAX}, {INT64_MAX, INT32_MAX - 500, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        StCommand(c.seconds);
+        EXPECT_EQ(fixedMoveTime, c.fixed) << c.seconds;
+        EXPECT_EQ(timeBudget, c.budget) << c.seconds;
+        EXPECT_EQ(hardTimeLimit, c.budget) << c.seconds;
     }
+    // No time at all: no fixed time in force, and nothing to search with.
+    const std::pair<int64_t, int32_t> none[] = {{0, 0}, {-5, -5000}, {-2147484, INT32_MIN}, {INT64_MIN, INT32_MIN}};
+    for (const auto& [seconds, budget] : none) {
+        StCommand(seconds);
+        EXPECT_EQ(fixedMoveTime, 0) << seconds;
+        EXPECT_EQ(timeBudget, budget) << seconds;
+        EXPECT_EQ(hardTimeLimit, 0) << seconds;
+    }
+}
+
+// What XBoard and cutechess-cli send in fixed-time mode: "st" once, then
+// "time" (and "otim") before every move.
+TEST_F(Clock, FixedTimeOutlivesTimeGoAndNewUntilLevelOrSd) {
+    StCommand(2);
+    TimeCommand(200);
+    EXPECT_EQ(clockTime, 200) << "time still records the clock";
+    EXPECT_EQ(timeBudget, 1900);
+    EXPECT_EQ(hardTimeLimit, 1900);
+
+    moveCount = 9;
+    GoTimeAdjustment();
+    EXPECT_EQ(timeBudget, 1900) << "no go adjustment to a fixed time";
+
+    ResetMoveAllowance();   // a new game: no allowance until the next time
+    EXPECT_EQ(timeBudget, 0);
+    EXPECT_EQ(hardTimeLimit, 1900);
+    TimeCommand(200);
+    EXPECT_EQ(timeBudget, 1900) << "the fixed time is still in force";
+
+    LevelCommand(" 40 5 0");
+    TimeCommand(200);
+    EXPECT_EQ(timeBudget, 10) << "level: the clock's share again";
+    EXPECT_EQ(hardTimeLimit, 500);
+
+    StCommand(2);
+    SdCommand(5);
+    EXPECT_EQ(timeBudget, 33554432);
+    EXPECT_EQ(hardTimeLimit, NO_HARD_LIMIT) << "sd: the depth decides";
+    TimeCommand(200);
+    EXPECT_EQ(timeBudget, 10);
+
+    ResetMoveAllowance();
+    EXPECT_EQ(timeBudget, 0) << "a new clock game waits for the next time";
+    EXPECT_EQ(hardTimeLimit, NO_HARD_LIMIT);
 }
 
 TEST_F(Clock, SdKeepsASigned8BitDepthAndLetsTheDepthDecide) {
@@ -93,6 +148,7 @@ TEST_F(Clock, SdKeepsASigned8BitDepthAndLetsTheDepthDecide) {
         SdCommand(number);
         EXPECT_EQ(maxSearchDepth, depth) << number;
         EXPECT_EQ(timeBudget, 33554432);
+        EXPECT_EQ(hardTimeLimit, NO_HARD_LIMIT);
     }
 }
 

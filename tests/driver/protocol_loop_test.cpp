@@ -150,7 +150,9 @@ TEST_F(Loop, TimeWithoutNumberRecomputesFromTheLastClock) {
     EXPECT_EQ(clockTime, 6000);
     EXPECT_EQ(timeBudget, 420);
     Run("time 30000\nst 3\n");
-    EXPECT_EQ(timeBudget, 3000) << "st replaces the allowance of time";
+    EXPECT_EQ(timeBudget, 2850) << "st replaces the allowance of time";
+    Run("time 30000\n");
+    EXPECT_EQ(timeBudget, 2850) << "and time no longer replaces it";
     Run("level 40 0:30 0\n");
     EXPECT_EQ(movesPerControl, 40);
     EXPECT_EQ(clockTime, 0);

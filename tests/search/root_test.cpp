@@ -231,6 +231,51 @@ TEST_F(Root, SpentBudgetSearchesNothing) {
     EXPECT_TRUE(IsLegal(r.move));
 }
 
+// A search cut at its hard deadline, wherever the cut falls in the
+// iteration: a legal move, with the score and head of the last line shown.
+TEST_F(Root, HardDeadlineCutsWithinAnIterationAndShowsTheMovePlayed) {
+    const char* positions[] = {
+        kStart,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 0 8",
+        "8/5pk1/6p1/3R4/7P/6P1/r4PK1/8 w - - 0 40",
+    };
+    const int hardLimits[] = {0, 7, 30, 120};
+    const std::regex thinking(R"re(^([ \d]\d) (-?\d+) \d+ \d+ +(\S+).*$)re");
+    for (const char* fen : positions) {
+        for (const int hard : hardLimits) {
+            Setup(fen);
+            ResetTable();
+            postThinking = 1;
+            timeBudget = 100000000;   // only the hard deadline can end it
+            hardTimeLimit = hard;
+            const double started = MonotonicSeconds();
+            const Result r = Run(60, 0);
+            const double seconds = MonotonicSeconds() - started;
+            hardTimeLimit = NO_HARD_LIMIT;
+
+            EXPECT_LT(seconds, hard / 1000.0 + 1.0) << fen << " cut at " << hard << " ms";
+            ASSERT_TRUE(IsLegal(r.move)) << fen << " cut at " << hard << " ms";
+            std::string lastScore, lastHead;
+            for (const std::string& line : SplitLines(r.out)) {
+                std::smatch m;
+                if (std::regex_match(line, m, thinking)) {
+                    lastScore = m[2];
+                    lastHead = m[3];
+                }
+            }
+            ASSERT_FALSE(lastScore.empty()) << r.out;
+            EXPECT_EQ(std::stoi(lastScore), r.score) << fen << " cut at " << hard << " ms\n" << r.out;
+            char text[8];
+            FormatMoveText(r.move, text);
+            std::string played(text);
+            played.erase(0, played.find_first_not_of(' '));
+            played.erase(played.find_last_not_of(' ') + 1);
+            EXPECT_EQ(lastHead, played) << fen << " cut at " << hard << " ms\n" << r.out;
+        }
+    }
+}
+
 TEST_F(Root, BareKingCapsTheDepthForGood) {
     Setup("4k3/8/8/8/8/8/4P3/4K3 b - - 0 1");
     bareKing[BLACK] = 1;
