@@ -1,15 +1,34 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets and runs each for a bounded time.
-#   fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET [TARGET...]
-# Each target starts from its committed seeds (fuzz/corpus/<target>) plus
-# what earlier runs in BUILD_DIR found (BUILD_DIR/corpus/<target>). Any
-# finding (crash, sanitizer report, leak, timeout, out of memory) fails the
-# run; its input is left in BUILD_DIR/artifacts/.
+# Builds the fuzz targets and runs them side by side for a bounded time.
+#   fuzz/run.sh [-w WORKERS] BUILD_DIR SECONDS_PER_TARGET [TARGET...]
+#   fuzz/run.sh -m BUILD_DIR [TARGET...]
+# All targets run at the same time, each with WORKERS processes (default 1). Each starts from its committed
+# seeds (fuzz/corpus/<target>) plus what earlier runs in BUILD_DIR found
+# (BUILD_DIR/corpus/<target>). Any finding (crash, sanitizer report, leak,
+# timeout, out of memory) fails the run; its input is left in
+# BUILD_DIR/artifacts/.
+# With -m, the inputs found in BUILD_DIR are merged into the committed seeds:
+# only those that add coverage are copied, the seeds stay as they are.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+workers=1
+merge=0
+while getopts "w:m" option; do
+  case "$option" in
+    w) workers="$OPTARG" ;;
+    m) merge=1 ;;
+    *) echo "usage: $0 [-w WORKERS] BUILD_DIR SECONDS [TARGET...] | $0 -m BUILD_DIR [TARGET...]" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
 build="${1:?build directory}"
-seconds="${2:?seconds per target}"
-shift 2
+shift
+mkdir -p "$build"
+build="$(cd "$build" && pwd)"
+if [ "$merge" -eq 0 ]; then
+  seconds="${1:?seconds per target}"
+  shift
+fi
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(command_loop settings edit)
 
@@ -25,22 +44,62 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
 
+common=(-max_len=4096 -timeout=20 -rss_limit_mb=2560)
+
+if [ "$merge" -eq 1 ]; then
+  for target in "${targets[@]}"; do
+    before=$(ls "$here/corpus/$target" | wc -l)
+    "$build/fuzz_$target" -merge=1 "${common[@]}" "$here/corpus/$target" "$build/corpus/$target" \
+      >"$build/$target-merge.log" 2>&1 || { tail -n 20 "$build/$target-merge.log" >&2; exit 1; }
+    echo "fuzz: $target: $before seeds, $(ls "$here/corpus/$target" | wc -l) after the merge"
+  done
+  exit 0
+fi
+
+# One target's run. With several workers they share the corpus directory
+# (libFuzzer's jobs mode, each worker's log in BUILD_DIR/<target>-logs/);
+# BUILD_DIR/<target>.log holds the driver's log.
+run_target() {
+  local target="$1"
+  local work="$build/corpus/$target"
+  local logs="$build/$target-logs"
+  mkdir -p "$work" "$logs"
+  rm -f "$logs"/fuzz-*.log
+  (cd "$logs" && "$build/fuzz_$target" "$work" "$here/corpus/$target" \
+    -dict="$here/dict/$target.dict" -max_total_time="$seconds" "${common[@]}" \
+    -jobs="$workers" -workers="$workers" -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$target-") >"$build/$target.log" 2>&1
+  # A worker's finding ends that worker only: its input in the artifacts
+  # fails the run all the same.
+  ! ls "$build/artifacts/$target-"* >/dev/null 2>&1
+}
+
+# Executions summed over the workers, coverage of the best one (cov: edges,
+# ft: features).
+summary() {
+  local logs="$build/$1-logs"
+  local runs
+  runs=$(grep -h '^stat::number_of_executed_units' "$logs"/fuzz-*.log | awk '{s += $2} END {print s + 0}')
+  echo "$runs executions, $(grep -h -E '^#[0-9]+.*(DONE|cov:)' "$logs"/fuzz-*.log | \
+    sed -E 's/.*cov: ([0-9]+) ft: ([0-9]+) corp: ([0-9]+).*/cov \1 ft \2 corpus \3/' | sort -t' ' -k2,2n | tail -n 1)"
+}
+
 mkdir -p "$build/artifacts"
+echo "fuzz: ${targets[*]} for ${seconds}s each, side by side, $workers worker(s) each"
+declare -A pids
+for target in "${targets[@]}"; do
+  run_target "$target" &
+  pids[$target]=$!
+done
+
 failed=()
 for target in "${targets[@]}"; do
-  work="$build/corpus/$target"
-  mkdir -p "$work"
-  echo "fuzz: $target for ${seconds}s"
-  if ! "$build/fuzz_$target" "$work" "$here/corpus/$target" \
-      -dict="$here/dict/$target.dict" \
-      -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=4096 \
-      -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
-      >"$build/$target.log" 2>&1; then
-    echo "fuzz: $target FAILED; log in $build/$target.log, input in $build/artifacts/" >&2
-    tail -n 60 "$build/$target.log" >&2
+  if ! wait "${pids[$target]}"; then
+    echo "fuzz: $target FAILED; logs in $build/$target-logs/, input in $build/artifacts/" >&2
+    tail -n 60 "$build/$target-logs"/fuzz-*.log >&2
     failed+=("$target")
   else
-    grep -E '^stat::number_of_executed_units|^Done' "$build/$target.log" || true
+    echo "fuzz: $target: $(summary "$target")"
   fi
 done
 
