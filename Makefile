@@ -53,7 +53,7 @@ check-interop: build
 
 fuzz:
 	tools/need.sh fuzz
-	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	fuzz/run.sh -w 2 $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Perft and search rates beside Stockfish and HoiChess, and the engine's
 # peak memory, measured in one run (installs the two peers when missing).
