@@ -1,6 +1,5 @@
 #include "hash/keys.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -148,21 +147,31 @@ void ReportKey(const KeyRef& ref) {
 
 bool CheckHashKeysUnique() {
     // A key fails when its value occurs more than once among all keys, or is
-    // zero. Sorting a copy of the values finds every repeated value by its
-    // neighbours; the failing keys are then reported in the check order, one
-    // line each, as a comparison of every pair would report them. Static
-    // buffers: the check runs at every "new" and allocates nothing.
+    // zero. Every value is counted in an open-addressed table of more than
+    // twice as many slots as keys; the failing keys are then reported in the
+    // check order, one line each, as a comparison of every pair would report
+    // them. Static buffers: the check runs at every "new" and allocates
+    // nothing.
+    constexpr uint32_t kSlots = 2048;
+    static_assert(kSlots >= 2 * kKeyCount && (kSlots & (kSlots - 1)) == 0);
     static KeyRef keys[kKeyCount];
-    static uint64_t sorted[kKeyCount];
+    static uint64_t slotKey[kSlots];
+    static uint16_t slotCount[kSlots];   // 0: free
+    const auto slotOf = [](uint64_t key) {
+        uint32_t slot = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 53);
+        while (slotCount[slot] != 0 && slotKey[slot] != key) slot = (slot + 1) & (kSlots - 1);
+        return slot;
+    };
+    std::memset(slotCount, 0, sizeof slotCount);
     const int n = CollectKeys(keys);
-    for (int i = 0; i < n; ++i) sorted[i] = keys[i].key;
-    std::sort(sorted, sorted + n);
+    for (int i = 0; i < n; ++i) {
+        const uint32_t slot = slotOf(keys[i].key);
+        slotKey[slot] = keys[i].key;
+        ++slotCount[slot];
+    }
     bool unique = true;
     for (int i = 0; i < n; ++i) {
-        const uint64_t key = keys[i].key;
-        const uint64_t* first = std::lower_bound(sorted, sorted + n, key);
-        const bool repeated = first + 1 < sorted + n && first[1] == key;
-        if (repeated || key == 0) {
+        if (slotCount[slotOf(keys[i].key)] != 1 || keys[i].key == 0) {
             ReportKey(keys[i]);
             unique = false;
         }
