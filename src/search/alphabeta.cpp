@@ -88,6 +88,7 @@ inline void AddHistory(const Move& move, int depth) {
 // Every few thousand interior nodes: the hard deadline has passed, or the
 // interface has something to say during analysis.
 bool PollSaysStop() {
+    pollCountdown = POLL_INTERVAL;
     if (MonotonicMilliseconds() >= searchHardDeadline) return true;
     return analyzeMode && AnalyzeInputPending();
 }
@@ -171,7 +172,7 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
         stopSearch = 1;
         return -INF_SCORE;
     }
-    if ((nodeCount & POLL_MASK) == 0 && PollSaysStop()) {
+    if (--pollCountdown == 0 && PollSaysStop()) {
         stopSearch = 1;
         return -INF_SCORE;
     }

@@ -92,6 +92,7 @@ void SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
 
     const int64_t startMilliseconds = MonotonicMilliseconds();
     searchDeadline = startMilliseconds + static_cast<int64_t>(timeBudget);
+    pollCountdown = POLL_INTERVAL;
     searchHardDeadline = hardTimeLimit == NO_HARD_LIMIT ? INT64_MAX
                                                         : startMilliseconds + static_cast<int64_t>(hardTimeLimit);
     movesGenerated = 0;

@@ -15,6 +15,7 @@ void ResetSearchStateForTests() {
     searchStartTime = 0.0;
     searchDeadline = 0;
     searchHardDeadline = 0;
+    pollCountdown = POLL_INTERVAL;
     mateFound = 0;
     movesGenerated = 0;
     generateCalls = 0;

@@ -30,9 +30,12 @@ constexpr int MAX_START_PLY = 455;
 constexpr int ALPHABETA_PLY_GUARD = HISTORY_PLIES - 200;
 constexpr int QUIESCE_PLY_GUARD = HISTORY_PLIES - 8;
 
-// Interior nodes between two looks at the clock's hard deadline and, during
-// analysis, at the input.
-constexpr uint32_t POLL_MASK = 4095;
+// Interior nodes of the alpha-beta search between two looks at the clock's
+// hard deadline and, during analysis, at the input: counted down exactly, so
+// the looks come about a millisecond apart, whatever share of the nodes the
+// capture search takes.
+constexpr uint32_t POLL_INTERVAL = 1024;
+inline uint32_t pollCountdown = POLL_INTERVAL;
 
 // The node budget (credited nodes excluded); all bits set means none.
 inline bool NodeLimitReached() {

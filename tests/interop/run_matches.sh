@@ -96,10 +96,23 @@ debug_complaints() {
         "$1" | grep -v -E '^[0-9]+ >first : rejected random$'
 }
 
+# Prints, from XBoard's debug log, how long VelMoro took over each move: the
+# milliseconds from XBoard's "time" (sent with the opponent's move or "go")
+# to VelMoro's "move" line, one number a line.
+move_times() {
+    awk '
+    / >first : time / { sent = $1 + 0; pending = 1; next }
+    / <first : move / { if (pending) print $1 - sent; pending = 0 }
+    ' "$1"
+}
+
 FAILED=()
 TOTAL_GAMES=0
 
 # run_match NAME DESCRIPTION GAMES TIMEOUT ENGINE_COMMAND INI_TEXT [XBOARD OPTIONS...]
+# With MOVE_TIME_MS set (a fixed time per move), the run also fails when a
+# move of VelMoro's took longer than that, or its moves took on average less
+# than half of it.
 run_match() {
     local name=$1 description=$2 games=$3 limit=$4 command=$5 ini=$6
     shift 6
@@ -148,6 +161,21 @@ run_match() {
         echo "  termination: ${terminations[$term]} x {$term}"
     done
 
+    if [ -n "${MOVE_TIME_MS:-}" ] && [ -f "$dir/xboard.debug" ]; then
+        local times summary
+        times=$(move_times "$dir/xboard.debug")
+        summary=$(awk -v limit="$MOVE_TIME_MS" '
+            { n++; sum += $1; if ($1 > max) max = $1; if ($1 > limit) over++ }
+            END { printf "%d %d %d %d", n, n ? sum / n : 0, max, over }' <<<"$times")
+        local moves average longest over
+        read -r moves average longest over <<<"$summary"
+        echo "  VelMoro's moves: $moves, on average ${average} ms, the longest ${longest} ms (per move: ${MOVE_TIME_MS} ms)"
+        [ "$moves" -eq 0 ] && problems+=("no move times in the debug log")
+        [ "$over" -gt 0 ] && problems+=("VelMoro lost on time: $over moves over ${MOVE_TIME_MS} ms")
+        [ "$moves" -gt 0 ] && [ $((average * 2)) -lt "$MOVE_TIME_MS" ] &&
+            problems+=("moves took on average ${average} ms, less than half of ${MOVE_TIME_MS} ms")
+    fi
+
     local complaints=""
     [ -f "$dir/xboard.debug" ] && complaints=$(debug_complaints "$dir/xboard.debug")
     if [ -n "$complaints" ]; then
@@ -167,23 +195,32 @@ run_match() {
     fi
 }
 
+# INTEROP_RUNS="name ..." plays only the runs named (default: all).
+want() { [ -z "${INTEROP_RUNS:-}" ] || [[ " $INTEROP_RUNS " == *" $1 "* ]]; }
+
 install_missing
 
 # 1. From the start position, the engine's own move notation.
-run_match default "engine notation, start position" 2 110 "$ENGINE" "" \
+want default && run_match default "engine notation, start position" 2 110 "$ENGINE" "" \
     -tc 0:10 -inc 0.1
 
 # 2. Coordinate notation, with resignation and draw offers switched on.
-run_match coordinate "coordinate notation (-coord), resign and draw offers on" 2 90 "$ENGINE -coord" \
+want coordinate && run_match coordinate "coordinate notation (-coord), resign and draw offers on" 2 90 "$ENGINE -coord" \
     $'*use_resign 1\n*use_draw_offer 1\n' \
     -tc 0:06 -inc 0.1
 
 # 3. Set-up positions through edit mode: black to move (the a2a3 idiom),
 #    castling rights after a set-up, promotions; each position played with
 #    both colours.
-run_match setup "set-up positions from positions.fen" 6 110 "$ENGINE" \
+want setup && run_match setup "set-up positions from positions.fen" 6 110 "$ENGINE" \
     $'*use_resign 1\n*use_draw_offer 1\n' \
     -tc 0:05 -inc 0.1 -lpf "$HERE/positions.fen" -lpi -2
+
+# 4. A fixed time per move (XBoard sends "st 1" once, then "time" before
+#    every move): no move over the second, and most of it used.
+want fixedtime && MOVE_TIME_MS=1000 run_match fixedtime "fixed time per move (-st 0:01)" 2 400 "$ENGINE" \
+    $'*use_resign 1\n' \
+    -st 0:01
 
 if [ ${#FAILED[@]} -eq 0 ]; then
     echo "interop: all runs passed ($TOTAL_GAMES games)"
