@@ -41,7 +41,11 @@ struct Input {
 };
 
 void ApplyLimits(const Limits& limits) {
+    // The iteration depth is bounded twice: a search in a position with a
+    // bare king or pawns only raises depthCap again (to 10), while the
+    // depth limit of the move cycle is only set by commands.
     if (depthCap > limits.depthCap) depthCap = limits.depthCap;
+    if (maxSearchDepth > limits.depthCap) maxSearchDepth = limits.depthCap;
     if (timeBudget > limits.timeBudgetMs) timeBudget = limits.timeBudgetMs;
     // A "memory" command has chosen its size by now; the next "new" sets up
     // the table at the harness's size instead (page-faulting up to 160 MB
