@@ -99,9 +99,11 @@ void TableMoveLine(const char* word) {
 }
 
 void EngineMove(int depth) {
+    // Both bounds: with a bare king or pawns only the search raises
+    // depthCap to 10 again.
     if (depthCap > limits.depthCap) depthCap = limits.depthCap;
     timeBudget = limits.timeBudgetMs;
-    maxSearchDepth = depth;
+    maxSearchDepth = depth < limits.depthCap ? depth : limits.depthCap;
     engineSide = sideToMove;
     forceMode = 0;
     RunMoveCycle();
