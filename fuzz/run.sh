@@ -65,13 +65,15 @@ run_target() {
   local logs="$build/$target-logs"
   mkdir -p "$work" "$logs"
   rm -f "$logs"/fuzz-*.log
+  : >"$logs/started"
+  local status=0
   (cd "$logs" && "$build/fuzz_$target" "$work" "$here/corpus/$target" \
     -dict="$here/dict/$target.dict" -max_total_time="$seconds" "${common[@]}" \
     -jobs="$workers" -workers="$workers" -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$target-") >"$build/$target.log" 2>&1
-  # A worker's finding ends that worker only: its input in the artifacts
-  # fails the run all the same.
-  ! ls "$build/artifacts/$target-"* >/dev/null 2>&1
+    -artifact_prefix="$build/artifacts/$target-") >"$build/$target.log" 2>&1 || status=$?
+  # A worker's finding ends that worker only: an input it left in the
+  # artifacts during this run fails the run all the same.
+  [ "$status" -eq 0 ] && [ -z "$(find "$build/artifacts" -name "$target-*" -newer "$logs/started")" ]
 }
 
 # Executions summed over the workers, coverage of the best one (cov: edges,
