@@ -8,7 +8,9 @@
 # timeout, out of memory) fails the run; its input is left in
 # BUILD_DIR/artifacts/.
 # With -m, the inputs found in BUILD_DIR are merged into the committed seeds:
-# only those that add coverage are copied, the seeds stay as they are.
+# only those that cover an edge the seeds and the inputs copied before them
+# do not are copied (hit counts are left out, which keeps the seeds small),
+# and the seeds stay as they are.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 workers=1
@@ -49,7 +51,7 @@ common=(-max_len=4096 -timeout=20 -rss_limit_mb=2560)
 if [ "$merge" -eq 1 ]; then
   for target in "${targets[@]}"; do
     before=$(ls "$here/corpus/$target" | wc -l)
-    "$build/fuzz_$target" -merge=1 "${common[@]}" "$here/corpus/$target" "$build/corpus/$target" \
+    "$build/fuzz_$target" -merge=1 -use_counters=0 "${common[@]}" "$here/corpus/$target" "$build/corpus/$target" \
       >"$build/$target-merge.log" 2>&1 || { tail -n 20 "$build/$target-merge.log" >&2; exit 1; }
     echo "fuzz: $target: $before seeds, $(ls "$here/corpus/$target" | wc -l) after the merge"
   done
