@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/exit.h"
 #include "board/geometry.h"
 #include "board/move_list.h"
 #include "board/position.h"

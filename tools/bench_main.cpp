@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/clock.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "config/settings.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "driver/engine.h"
+#include "base/exit.h"
 #include "search/paths.h"
 
 namespace {

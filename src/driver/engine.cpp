@@ -140,14 +140,3 @@ void PrintAllocationCounters() {
     std::printf("Allocated move lists: %d\n", static_cast<int>(allocatedMoveLists));
     std::printf("Allocated path moves: %d\n", static_cast<int>(allocatedPathMoves));
 }
-
-void Terminate(int status) {
-    if (terminateHook != nullptr) terminateHook(status);
-    std::fflush(stdout);
-    std::exit(status);
-}
-
-void AllocationFailed() {
-    std::printf("ERROR: malloc van ptr mislukt\n");
-    Terminate(0);
-}

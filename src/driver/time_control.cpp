@@ -1,7 +1,5 @@
 #include "driver/time_control.h"
 
-#include <time.h>
-
 #include "driver/game_state.h"
 #include "driver/protocol_support.h"
 
@@ -33,18 +31,6 @@ void ApplyFixedTime() {
 }
 
 }  // namespace
-
-int64_t MonotonicMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + static_cast<int64_t>(now.tv_nsec) / 1000000;
-}
-
-double MonotonicSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 int32_t FixedTimeAllowance(int32_t milliseconds) {
     int64_t margin = milliseconds / FIXED_MARGIN_SHARE;

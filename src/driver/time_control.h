@@ -18,11 +18,6 @@ inline int32_t hardTimeLimit = NO_HARD_LIMIT;
 // (or nothing) sets the allowance. It lasts until the next "level" or "sd".
 inline int32_t fixedMoveTime = 0;
 
-// Milliseconds of a monotonic clock (64-bit, never wraps).
-int64_t MonotonicMilliseconds();
-// Seconds (with fraction) of the same clock.
-double MonotonicSeconds();
-
 void TimeCommand(int32_t centiseconds);        // "time"
 void LevelCommand(const char* arguments);      // "level" (after the word)
 void StCommand(int64_t seconds);               // "st"

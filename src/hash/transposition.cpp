@@ -6,6 +6,7 @@
 
 #include <sys/mman.h>
 
+#include "base/exit.h"
 #include "board/attacks.h"
 #include "board/geometry.h"
 #include "board/movegen.h"

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/clock.h"
+#include "base/exit.h"
 #include "board/make_move.h"
 #include "board/position.h"
 #include "driver/engine.h"

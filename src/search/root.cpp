@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/clock.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/move_list.h"

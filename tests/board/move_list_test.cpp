@@ -1,5 +1,6 @@
 #include "board_fixture.h"
 
+#include "base/exit.h"
 #include "driver/engine.h"
 
 namespace {

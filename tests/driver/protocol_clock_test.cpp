@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "base/clock.h"
 #include "board/position.h"
 #include "driver/engine.h"
 #include "driver/game_state.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/exit.h"
 #include "board/move_list.h"
 #include "board/position.h"
 #include "driver/command_loop.h"

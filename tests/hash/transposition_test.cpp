@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/exit.h"
 #include "board/geometry.h"
 #include "board/position.h"
 #include "board/setup.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "board/geometry.h"
 #include "search_fixture.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "driver/line_reader.h"
 #include "driver/protocol_support.h"
 #include "search/root.h"
