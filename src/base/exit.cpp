@@ -11,5 +11,5 @@ void Terminate(int status) {
 
 void AllocationFailed() {
     std::printf("ERROR: malloc van ptr mislukt\n");
-    Terminate(0);
+    Terminate(1);
 }

@@ -9,5 +9,6 @@ using TerminateHook = void (*)(int status);
 inline TerminateHook terminateHook = nullptr;
 [[noreturn]] void Terminate(int status);
 
-// Prints the allocation-failure line and ends the process with status 0.
+// Prints the allocation-failure line and ends the process with status 1, so
+// that the failure is never reported as a success.
 [[noreturn]] void AllocationFailed();

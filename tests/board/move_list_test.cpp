@@ -1,7 +1,6 @@
 #include "board_fixture.h"
 
 #include "base/exit.h"
-#include "driver/engine.h"
 
 namespace {
 
@@ -37,7 +36,8 @@ TEST_F(MoveListTest, ExhaustedPoolEndsAsAFailedAllocation) {
     }
     terminateHook = nullptr;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: malloc van ptr mislukt\n");
-    EXPECT_EQ(status, 0);
+    // A failure never ends with the status of success.
+    EXPECT_EQ(status, 1);
     EXPECT_EQ(allocatedMoveLists, 4096);
 
     for (Move* list : lists) FreeMoveList(list);
