@@ -9,6 +9,7 @@
 
 #include "base/exit.h"
 #include "board/geometry.h"
+#include "board/keys.h"
 #include "board/move_list.h"
 #include "board/position.h"
 #include "config/settings.h"
@@ -17,7 +18,6 @@
 #include "driver/time_control.h"
 #include "eval/census.h"
 #include "eval/values.h"
-#include "hash/keys.h"
 #include "hash/transposition.h"
 #include "search/paths.h"
 #include "search/search_state.h"

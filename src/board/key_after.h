@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "board/keys.h"
 #include "board/piece_tables.h"
 #include "board/position.h"
 #include "board/types.h"
-#include "hash/keys.h"
 #include "hash/transposition.h"
 
 // Key rows of every code for the estimate: a code without a kind bit

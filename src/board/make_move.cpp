@@ -2,13 +2,13 @@
 
 #include "board/bits.h"
 #include "board/geometry.h"
+#include "board/keys.h"
 #include "board/piece_tables.h"
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/game_state.h"
 #include "driver/move_text.h"
 #include "eval/census.h"
-#include "hash/keys.h"
 #include "hash/transposition.h"
 
 using namespace board_detail;

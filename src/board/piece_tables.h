@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "board/keys.h"
 #include "board/position.h"
 #include "board/types.h"
 #include "eval/values.h"
-#include "hash/keys.h"
 
 namespace board_detail {
 

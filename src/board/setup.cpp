@@ -4,10 +4,10 @@
 
 #include "board/bits.h"
 #include "board/geometry.h"
+#include "board/keys.h"
 #include "board/piece_tables.h"
 #include "board/position.h"
 #include "eval/values.h"
-#include "hash/keys.h"
 
 using namespace board_detail;
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/keys.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
@@ -15,7 +16,6 @@
 #include "driver/move_parse.h"
 #include "driver/protocol_support.h"
 #include "driver/time_control.h"
-#include "hash/keys.h"
 #include "search/root.h"
 
 namespace {

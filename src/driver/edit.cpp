@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/keys.h"
 #include "board/make_move.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "driver/game_state.h"
 #include "driver/line_reader.h"
-#include "hash/keys.h"
 
 namespace {
 

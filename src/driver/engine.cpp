@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/geometry.h"
+#include "board/keys.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "config/settings.h"
@@ -15,7 +16,6 @@
 #include "driver/line_reader.h"
 #include "driver/time_control.h"
 #include "eval/values.h"
-#include "hash/keys.h"
 #include "hash/transposition.h"
 #include "search/paths.h"
 

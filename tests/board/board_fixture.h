@@ -9,6 +9,7 @@
 
 #include "board/attacks.h"
 #include "board/geometry.h"
+#include "board/keys.h"
 #include "board/make_move.h"
 #include "board/move_list.h"
 #include "board/movegen.h"
@@ -17,7 +18,6 @@
 #include "config/settings.h"
 #include "driver/game_state.h"
 #include "eval/census.h"
-#include "hash/keys.h"
 #include "search/paths.h"
 #include "support/position_keys.h"
 #include "support/squares.h"

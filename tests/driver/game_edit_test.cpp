@@ -2,11 +2,11 @@
 #include <cstring>
 #include <string>
 
+#include "board/keys.h"
 #include "board/types.h"
 #include "driver/edit.h"
 #include "driver/move_parse.h"
 #include "game_fixture.h"
-#include "hash/keys.h"
 #include "support/position_keys.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "support/position_keys.h"
 
+#include "board/keys.h"
 #include "board/position.h"
-#include "hash/keys.h"
 
 uint64_t KeyFromScratch() {
     uint64_t key = 0;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "board/keys.h"
 #include "board/make_move.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "hash/keys.h"
 #include "support/capture_output.h"
 #include "support/squares.h"
 

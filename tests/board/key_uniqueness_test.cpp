@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hash/keys.h"
+#include "board/keys.h"
 #include "support/capture_output.h"
 #include "support/squares.h"
 

@@ -1,0 +1,32 @@
+# Fails when a file under src/ includes a folder of its own layer or of a
+# layer above it (a folder may include itself). Run by ctest:
+#   cmake -DSRC=<source>/src -P include_layers.cmake
+# The layers, lowest first; src/main.cpp stands above them all.
+set(LAYERS base config board hash eval search driver)
+
+file(GLOB_RECURSE FILES RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
+set(FAULTS 0)
+foreach(file ${FILES})
+  get_filename_component(folder ${file} DIRECTORY)
+  if(folder STREQUAL "")
+    continue()
+  endif()
+  list(FIND LAYERS ${folder} own)
+  if(own LESS 0)
+    message(SEND_ERROR "${file}: folder ${folder} is in no layer")
+    math(EXPR FAULTS "${FAULTS} + 1")
+    continue()
+  endif()
+  file(STRINGS ${SRC}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[^\"]*\"([^\"/]+)/.*$" "\\1" target "${line}")
+    list(FIND LAYERS ${target} other)
+    if(NOT target STREQUAL folder AND NOT other LESS own)
+      message(SEND_ERROR "${file}: ${line}: ${folder} may not include ${target}")
+      math(EXPR FAULTS "${FAULTS} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(FAULTS GREATER 0)
+  message(FATAL_ERROR "${FAULTS} include(s) against the layers")
+endif()
