@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "board/move_list.h"
 #include "board/position.h"
 #include "driver/command_loop.h"
 #include "driver/engine.h"

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "board/make_move.h"
+#include "board/move_list.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/types.h"

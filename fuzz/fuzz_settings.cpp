@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/move_list.h"
 #include "board/position.h"
 #include "driver/edit.h"
 #include "driver/engine.h"

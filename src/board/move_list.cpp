@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "base/exit.h"
-#include "search/paths.h"
 
 namespace {
 

@@ -3,7 +3,12 @@
 // allocatedMoveLists. An exhausted pool is reported as a failed allocation.
 #pragma once
 
+#include <cstdint>
+
 #include "board/types.h"
+
+// Lists handed out and not yet released: 0 when everything was released.
+inline uint16_t allocatedMoveLists = 0;
 
 // Takes a block (not counted yet); ends the process on exhaustion.
 Move* TakeMoveBlock();

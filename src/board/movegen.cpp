@@ -9,7 +9,6 @@
 #include "board/geometry.h"
 #include "board/move_list.h"
 #include "board/piece_tables.h"
-#include "search/paths.h"
 
 using namespace board_detail;
 using namespace board_bits;

@@ -1,8 +1,15 @@
 // Legal move generation driven by the check and pin analysis.
 #pragma once
 
+#include <cstdint>
+
 #include "board/position.h"
 #include "board/types.h"
+
+// Generator statistics (the lists' moves and the generator calls); the root
+// search clears them and prints them with the table statistics.
+inline uint32_t movesGenerated = 0;
+inline uint32_t generateCalls = 0;
 
 // Full legal list of the side to move. With count 0 the pointer is not written.
 void GenerateMoves(Move*& list, int& count);

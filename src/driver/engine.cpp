@@ -8,6 +8,7 @@
 
 #include "board/geometry.h"
 #include "board/keys.h"
+#include "board/move_list.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "config/settings.h"

@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "base/exit.h"
 #include "board/make_move.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "driver/engine.h"
 #include "driver/game_state.h"

@@ -21,13 +21,9 @@ constexpr uint8_t PATH_TEXT_PENDING = 1;
 constexpr uint8_t PATH_TEXT_MARKED = 2;          // marked for the capture search
 constexpr uint8_t PATH_TEXT_SEVENTH_BLANK = 4;   // unmarked: the seventh character is a blank
 
-// Counted allocations; both read 0 when everything was released.
-inline uint16_t allocatedMoveLists = 0;
+// Counted path elements (with allocatedMoveLists of board/move_list.h the
+// two allocation counters): 0 when everything was released.
 inline uint16_t allocatedPathMoves = 0;
-
-// Generator statistics of one root search.
-inline uint32_t movesGenerated = 0;
-inline uint32_t generateCalls = 0;
 
 // Elements come from chunks of PATH_CHUNK_NODES recycled through a free
 // list; at most PATH_POOL_CHUNKS chunks exist (a live set far beyond any

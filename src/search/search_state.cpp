@@ -1,5 +1,7 @@
 #include "search/search_state.h"
 
+#include "board/movegen.h"
+
 void ResetSearchStateForTests() {
     nodeCount = 0;
     interiorCount = 0;

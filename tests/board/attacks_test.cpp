@@ -1,3 +1,4 @@
+#include "board/movegen.h"
 #include "board_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "board_fixture.h"
 
 #include "base/exit.h"
+#include "board/move_list.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "board/move_list.h"
+#include "board/movegen.h"
 #include "support/suite_positions.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "board/move_list.h"
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/engine.h"

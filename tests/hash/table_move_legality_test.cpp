@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/move_list.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
