@@ -5,10 +5,10 @@
 #include "board/keys.h"
 #include "board/piece_tables.h"
 #include "board/position.h"
+#include "board/sum_tables.h"
 #include "config/settings.h"
 #include "driver/game_state.h"
 #include "driver/move_text.h"
-#include "eval/census.h"
 #include "hash/transposition.h"
 
 using namespace board_detail;

@@ -7,8 +7,8 @@
 
 #include "board/keys.h"
 #include "board/position.h"
+#include "board/sum_tables.h"
 #include "board/types.h"
-#include "eval/values.h"
 
 namespace board_detail {
 

@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
+#include "board/sum_tables.h"
+
 inline int32_t pawnsDoubled = 0;
-inline int32_t exchangeBonus = 1;
 inline int32_t insufficientMaterial = 0;
 inline int32_t futilePosition = 0;
 inline int32_t bareKing[2] = {0, 0};

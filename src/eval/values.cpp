@@ -119,9 +119,6 @@ int16_t GridValue(const Grid& grid, int file, int rank, bool mirrored) {
     return grid[8 - r][file - 1];
 }
 
-// Evaluation table rows handed out for a code without a kind bit.
-const int16_t zeroTable[SQUARE_LIMIT] = {};
-
 // Both colours of a two-colour table, from the white grid and either the
 // black grid or the white one mirrored.
 void FillTable(int16_t (&table)[2][SQUARE_LIMIT], const Grid& white, const Grid* black) {
@@ -241,38 +238,4 @@ void BuildEvalTables() {
         }
     }
     ComputePieceSquareSums();
-}
-
-namespace {
-
-int16_t SumOfList(Colour colour) {
-    int16_t sum = 0;
-    int count = pieceCount[colour];
-    if (count > 16) count = 16;
-    for (int i = 0; i < count; ++i) {
-        const PieceListEntry& entry = pieceList[colour][i];
-        const int square = entry.square < SQUARE_LIMIT ? entry.square : 0;
-        sum = static_cast<int16_t>(sum + GetEvalTable(entry.piece)[square]);
-    }
-    return sum;
-}
-
-}  // namespace
-
-void ComputePieceSquareSums() {
-    pieceSquareSum[WHITE] = SumOfList(WHITE);
-    std::printf("\n");
-    pieceSquareSum[BLACK] = SumOfList(BLACK);
-}
-
-const int16_t* GetEvalTable(PieceCode piece) {
-    const int colour = piece & 1;
-    if (piece & PAWN) return evalTable[0][colour];
-    if (piece & KNIGHT) return evalTable[1][colour];
-    if (piece & BISHOP) return evalTable[2][colour];
-    if (piece & ROOK) return evalTable[3][colour];
-    if (piece & QUEEN) return evalTable[4][colour];
-    if (piece & KING) return evalTable[5][colour];
-    std::printf("ERROR: wrong piece %d in GetEvalTable\n", static_cast<int>(piece));
-    return zeroTable;
 }

@@ -1,12 +1,12 @@
 // Piece values, the built-in piece-square tables, their scaling and the
-// per-search evaluation tables with the positional running sums.
+// per-search evaluation tables (kept by board/sum_tables.h, which make and
+// unmake add up).
 #pragma once
 
 #include <cstdint>
 
+#include "board/sum_tables.h"
 #include "board/types.h"
-
-inline uint16_t pieceValue[128];
 
 // Bonus flags written by the material census.
 inline int32_t bishopBonus = 1;
@@ -24,9 +24,6 @@ inline int16_t workRookTable[2][SQUARE_LIMIT];
 inline int16_t workQueenTable[2][SQUARE_LIMIT];
 inline int16_t workKingTable[SQUARE_LIMIT];
 
-// [kind index 0 pawn .. 5 king][colour][square]
-inline int16_t evalTable[6][2][SQUARE_LIMIT];
-
 // Built-in value of a table at (file 1..8, rank 1..8), for tests.
 enum class BuiltinTable { Pawn, PawnLong, PawnEnd, Knight, Bishop, Rook, Queen, King };
 int BuiltinTableValue(BuiltinTable table, Colour colour, int file, int rank);
@@ -34,7 +31,3 @@ int BuiltinTableValue(BuiltinTable table, Colour colour, int file, int rank);
 void SetPieceValues();
 void ScalePieceSquareTables();
 void BuildEvalTables();
-void ComputePieceSquareSums();
-// Evaluation table of a piece's kind and colour: [square]. A code without a
-// kind bit prints its message and yields a table of zeros.
-const int16_t* GetEvalTable(PieceCode piece);
