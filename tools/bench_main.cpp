@@ -17,6 +17,7 @@
 #include "driver/move_text.h"
 #include "driver/time_control.h"
 #include "eval/census.h"
+#include "eval/setup.h"
 #include "hash/transposition.h"
 #include "search/root.h"
 #include "search/search_state.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
             ResetSettingsForTests();
             ResetEvalStateForTests();
             ResetSearchStateForTests();
-            InitTablesForTests(kKeySeed);
+            SetUpTablesForTools(kKeySeed);
             if (!SetupFromFen(position.fen)) {
                 std::fprintf(stderr, "bad position %d: %s\n", index, position.fen);
                 return 1;
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
             timeBudget = 2000000000;
             forceMode = 0;
             engineSide = sideToMove;
-            MaterialCensus();
+            MaterialCensus(engineSide);
             const double started = MonotonicSeconds();
             SearchRoot(depth, best, score);
             seconds = MonotonicSeconds() - started;

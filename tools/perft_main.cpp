@@ -22,6 +22,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
+#include "eval/setup.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ int main(int argc, char** argv) {
         if (fen.empty()) fen = START_FEN;
     }
 
-    InitTablesForTests(1);
+    SetUpTablesForTools(1);
     int status = 0;
     if (suite != nullptr) {
         status = RunSuite(suite, static_cast<int>(maxDepth));

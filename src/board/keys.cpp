@@ -57,13 +57,15 @@ double NextRandom48() {
     return static_cast<double>(randomState) / 281474976710656.0;
 }
 
-void GenerateHashKeys() {
+uint32_t HashKeySeed() {
     uint32_t seed = 0;
     if (!ParseSeed(std::getenv("VELMORO_SEED"), seed)) {
         seed = static_cast<uint32_t>(static_cast<unsigned long long>(std::time(nullptr)));
     }
-    GenerateHashKeysWithSeed(seed);
+    return seed;
 }
+
+void GenerateHashKeys() { GenerateHashKeysWithSeed(HashKeySeed()); }
 
 void GenerateHashKeysWithSeed(uint32_t seed) {
     for (int kind = 0; kind < 6; ++kind) std::memset(pieceTables[kind], 0, sizeof(pawnHashTable));

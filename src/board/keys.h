@@ -19,7 +19,9 @@ inline uint64_t movedHash = 0;
 void SeedRandom48(uint32_t seed);
 double NextRandom48();
 
-// Seeds from VELMORO_SEED when it holds an integer, else from the clock.
+// The engine's seed: VELMORO_SEED when it holds an integer, else the clock.
+uint32_t HashKeySeed();
+// Fills the tables from HashKeySeed.
 void GenerateHashKeys();
 // Fills the tables from an explicit seed (tests, tools).
 void GenerateHashKeysWithSeed(uint32_t seed);

@@ -7,7 +7,6 @@
 #include "board/keys.h"
 #include "board/piece_tables.h"
 #include "board/position.h"
-#include "eval/values.h"
 
 using namespace board_detail;
 
@@ -200,16 +199,4 @@ bool SetupFromFen(const char* fen) {
     lastIrreversiblePly[0] = 0;
     ComputePieceSquareSums();
     return true;
-}
-
-void InitTablesForTests(uint32_t seed) {
-    GenerateHashKeysWithSeed(seed);
-    ResetBoard();
-    InitGeometry();
-    InitPieceLetters();
-    SetPieceValues();
-    InitMoveCodeTables();
-    SetupInitialPosition();
-    ScalePieceSquareTables();
-    BuildEvalTables();
 }

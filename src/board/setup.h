@@ -15,8 +15,3 @@ void SetupInitialPosition();
 // rights and en-passant square with their keys). Runs ResetBoard first.
 // Returns false on malformed text (the board is then unspecified).
 bool SetupFromFen(const char* fen);
-
-// Whole engine tables needed before any position work: keys (with the given
-// seed), geometry, letters, piece values, coding tables, scaled tables.
-// Tools and tests call this instead of the protocol's initialisation.
-void InitTablesForTests(uint32_t seed);

@@ -16,6 +16,7 @@
 #include "driver/game_state.h"
 #include "driver/line_reader.h"
 #include "driver/time_control.h"
+#include "eval/setup.h"
 #include "eval/values.h"
 #include "hash/transposition.h"
 #include "search/paths.h"
@@ -114,16 +115,8 @@ void InitialiseEngine() {
     timeAdjust = 60;
     ReadSettings("velmoro.ini");
     InitTranspositionTable();
-    GenerateHashKeys();
-    CheckHashKeysUnique();
-    ResetBoard();
-    InitGeometry();
-    InitPieceLetters();
-    SetPieceValues();
+    SetUpTables(HashKeySeed(), engineSide);
     ResetAllocationCounters();
-    SetupInitialPosition();
-    InitMoveCodeTables();
-    ScalePieceSquareTables();
 
     ignoreEmptyMove = 1;
     forceMode = 0;

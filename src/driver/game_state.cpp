@@ -23,11 +23,9 @@ void ResetDriverStateForTests() {
     postThinking = 1;
     rootScore = 0;
 
-    endgameReached = 0;
     resignCounter = 0;
     drawAcceptable = 0;
     futileOffered = 0;
-    longCastlingFlag = 0;
     captureSeparator = '-';
 
     acceptMemoryCommand = 1;

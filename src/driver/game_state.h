@@ -22,14 +22,11 @@ inline int32_t moveCount = 0;
 inline int32_t postThinking = 1;
 inline int16_t rootScore = 0;
 
-// Move cycle state (never reset by "new").
-inline int32_t endgameReached = 0;
+// Move cycle state (never reset by "new"; endgameReached and
+// longCastlingFlag, which the tables follow, are eval's).
 inline int32_t resignCounter = 0;
 inline int32_t drawAcceptable = 0;
 inline int32_t futileOffered = 0;
-
-// Set when a queen-side castling of the engine's colour was entered.
-inline int32_t longCastlingFlag = 0;
 
 // Separator of the last formatted capture: 'x' or '-'.
 inline char captureSeparator = '-';

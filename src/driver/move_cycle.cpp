@@ -11,6 +11,7 @@
 #include "driver/move_text.h"
 #include "driver/time_control.h"
 #include "eval/census.h"
+#include "eval/values.h"
 #include "search/root.h"
 
 namespace {
@@ -173,7 +174,7 @@ bool RunMoveCycle() {
         std::printf("\n[VelMoro] endgame reached\n");
     }
 
-    MaterialCensus();
+    if (MaterialCensus(engineSide)) drawAcceptable = 1;
 
     // The depth limit is a signed 8-bit value; a limit below 1 would return
     // no move without ending the game and start the cycle again for ever.

@@ -11,6 +11,7 @@
 #include "driver/game_state.h"
 #include "driver/move_cycle.h"
 #include "driver/move_text.h"
+#include "eval/values.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "board/position.h"
 #include "board/types.h"
 #include "config/settings.h"
-#include "driver/game_state.h"
 #include "eval/values.h"
 
 namespace {
@@ -16,7 +15,7 @@ struct Counts {
 
 }  // namespace
 
-void MaterialCensus() {
+bool MaterialCensus(Colour engineSide) {
     Counts count[2];
     for (int file = 1; file <= 8; ++file) {
         for (int rank = 1; rank <= 8; ++rank) {
@@ -68,6 +67,7 @@ void MaterialCensus() {
     // Two bishops never count as insufficient material: which pairs could
     // not mate (same-coloured bishops) is not told by these counts.
     const int all = white.Total() + black.Total();
+    bool drawish = false;
     if (use_insuf_draw != 0 && endgameReached == 1) {
         if (all == 0 || (all == 1 && (white.bishops + black.bishops == 1 || white.knights + black.knights == 1))) {
             insufficientMaterial = 1;
@@ -76,12 +76,13 @@ void MaterialCensus() {
 
     if (all == 2 && (white.rooks + black.rooks == 2 || white.rooks + black.bishops == 2 ||
                      white.knights + black.knights == 2)) {
-        drawAcceptable = 1;
+        drawish = true;
         futilePosition = 1;
     }
 
     SetPieceValues();
-    ScalePieceSquareTables();
+    ScalePieceSquareTables(engineSide);
+    return drawish;
 }
 
 void ResetEvalStateForTests() {
@@ -94,4 +95,6 @@ void ResetEvalStateForTests() {
     bishopBonus = 1;
     bishopBonusDouble = 0;
     rookBonus = 0;
+    endgameReached = 0;
+    longCastlingFlag = 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/sum_tables.h"
+#include "board/types.h"
 
 inline int32_t pawnsDoubled = 0;
 inline int32_t insufficientMaterial = 0;
@@ -11,6 +12,10 @@ inline int32_t futilePosition = 0;
 inline int32_t bareKing[2] = {0, 0};
 inline int32_t pawnsOnly[2] = {0, 0};
 
-void MaterialCensus();
+// Counts the material, sets the bonuses and material flags, and rebuilds
+// the piece values and scaled tables for the side the engine plays. True
+// when the material looks drawn (two pieces left that cannot win: the move
+// cycle then accepts draws).
+bool MaterialCensus(Colour engineSide);
 // Restores the census and value-bonus state to start-of-process values (tests).
 void ResetEvalStateForTests();

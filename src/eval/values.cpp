@@ -5,7 +5,6 @@
 
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/game_state.h"
 
 namespace {
 
@@ -188,7 +187,7 @@ void SetPieceValues() {
     }
 }
 
-void ScalePieceSquareTables() {
+void ScalePieceSquareTables(Colour engineSide) {
     FillTable(workPawnTable, pawnGrid, nullptr);
     FillTable(workPawnTableLong, pawnLongGrid, &pawnLongBlackGrid);
     FillTable(workPawnTableEnd, pawnEndGrid, nullptr);

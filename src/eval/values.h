@@ -8,6 +8,12 @@
 #include "board/sum_tables.h"
 #include "board/types.h"
 
+// Game phase as the move cycle tells it (never reset by "new"): the
+// endgame reached, and a queen-side castling of the engine's colour entered
+// (the long-castling pawn table). Values and tables follow them.
+inline int32_t endgameReached = 0;
+inline int32_t longCastlingFlag = 0;
+
 // Bonus flags written by the material census.
 inline int32_t bishopBonus = 1;
 inline int32_t bishopBonusDouble = 0;
@@ -29,5 +35,7 @@ enum class BuiltinTable { Pawn, PawnLong, PawnEnd, Knight, Bishop, Rook, Queen, 
 int BuiltinTableValue(BuiltinTable table, Colour colour, int file, int rank);
 
 void SetPieceValues();
-void ScalePieceSquareTables();
+// The working tables from the built-in ones, scaled for the side the engine
+// plays.
+void ScalePieceSquareTables(Colour engineSide);
 void BuildEvalTables();

@@ -18,6 +18,7 @@
 #include "config/settings.h"
 #include "driver/game_state.h"
 #include "eval/census.h"
+#include "eval/setup.h"
 #include "search/paths.h"
 #include "support/position_keys.h"
 #include "support/squares.h"
@@ -104,7 +105,7 @@ protected:
         allocatedMoveLists = 0;
         generateCalls = 0;
         movesGenerated = 0;
-        InitTablesForTests(20240601);
+        SetUpTablesForTools(20240601);
     }
     void TearDown() override { EXPECT_EQ(allocatedMoveLists, 0) << "move lists left allocated"; }
 

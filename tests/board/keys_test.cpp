@@ -9,6 +9,7 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "board/setup.h"
+#include "eval/setup.h"
 #include "support/capture_output.h"
 #include "support/squares.h"
 
@@ -196,7 +197,7 @@ protected:
     void SetUp() override {
         ResetPositionStateForTests();
         CaptureOutput([] {
-            InitTablesForTests(31337);
+            SetUpTablesForTools(31337);
             ResetBoard();
             SetupInitialPosition();
         });

@@ -1,5 +1,6 @@
 #include "board_fixture.h"
 
+#include "eval/setup.h"
 #include "eval/values.h"
 
 namespace {
@@ -145,14 +146,14 @@ TEST_F(SetupTest, FenSetsSideRightsEnPassantAndMatchingKeys) {
     ExpectListInvariant();
 
     // A position reached by moves has the same key as its FEN.
-    InitTablesForTests(20240601);
+    SetUpTablesForTools(20240601);
     Play("e2e4");
     Play("c7c5");
     Play("g1f3");
     const uint64_t reached = hashKey[ply];
     Fen("rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
     EXPECT_EQ(hashKey[0], reached);
-    InitTablesForTests(20240601);
+    SetUpTablesForTools(20240601);
     Play("e2e4");
     const uint64_t afterE4 = hashKey[ply];
     Fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");

@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "driver/game_state.h"
 #include "eval/census.h"
+#include "eval/setup.h"
 #include "search/search_state.h"
 #include "support/capture_output.h"
 #include "support/squares.h"
@@ -22,7 +23,7 @@ class GameTest : public testing::Test {
 protected:
     void SetUp() override {
         ResetAll();
-        CaptureOutput([] { InitTablesForTests(12345); });
+        CaptureOutput([] { SetUpTablesForTools(12345); });
     }
     void TearDown() override { ResetAll(); }
     static void ResetAll() {

@@ -6,6 +6,8 @@
 #include "driver/engine.h"
 #include "driver/move_cycle.h"
 #include "driver/move_parse.h"
+#include "eval/setup.h"
+#include "eval/values.h"
 #include "game_fixture.h"
 
 namespace {
@@ -89,7 +91,7 @@ TEST_F(Parse, MoveTexts) {
     for (const ParseCase& c : kParseCases) {
         SCOPED_TRACE(c.name);
         ResetAll();
-        CaptureOutput([] { InitTablesForTests(12345); });
+        CaptureOutput([] { SetUpTablesForTools(12345); });
         Setup(c.fen);
         engineSide = c.engine;
         forceMode = c.force;

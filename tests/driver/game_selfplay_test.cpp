@@ -13,6 +13,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "driver/game_state.h"
+#include "eval/setup.h"
 #include "support/engine_process.h"
 #include "support/squares.h"
 
@@ -138,7 +139,7 @@ TEST(SelfPlay, CompleteGameBetweenTwoEngines) {
     ResetPositionStateForTests();
     ResetDriverStateForTests();
     testing::internal::CaptureStdout();   // the local board's set-up remarks
-    InitTablesForTests(777);
+    SetUpTablesForTools(777);
     ASSERT_TRUE(SetupFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
     testing::internal::GetCapturedStdout();
 

@@ -12,6 +12,7 @@
 #include "driver/engine.h"
 #include "driver/game_state.h"
 #include "driver/time_control.h"
+#include "eval/values.h"
 #include "hash/transposition.h"
 #include "search/paths.h"
 #include "support/capture_output.h"

@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "driver/game_state.h"
 #include "eval/census.h"
+#include "eval/setup.h"
 #include "eval/values.h"
 #include "support/capture_output.h"
 
@@ -14,7 +15,7 @@ class Census : public testing::Test {
 protected:
     void SetUp() override {
         Reset();
-        Quietly([] { InitTablesForTests(2024); });
+        Quietly([] { SetUpTablesForTools(2024); });
     }
     void TearDown() override { Reset(); }
     static void Reset() {
@@ -25,14 +26,16 @@ protected:
         pawn_value = pawn_value_endgame = 80;
         use_insuf_draw = 0;
         endgameReached = 0;
-        drawAcceptable = 0;
+        drawish = false;
         engineSide = BLACK;
     }
+    // The census's answer of the last Run: drawn-looking material.
+    static inline bool drawish = false;
     static void Run(const char* fen) {
         bool ok = false;
         Quietly([&] { ok = SetupFromFen(fen); });
         ASSERT_TRUE(ok) << fen;
-        MaterialCensus();
+        drawish = MaterialCensus(engineSide);
     }
 };
 
@@ -49,7 +52,7 @@ TEST_F(Census, StartPositionOnlyFixesTheExchangeBonus) {
         EXPECT_EQ(bishopBonusDouble, 0);
         EXPECT_EQ(rookBonus, 0);
         EXPECT_EQ(pawnsDoubled, 0);
-        EXPECT_EQ(insufficientMaterial + drawAcceptable + futilePosition, 0);
+        EXPECT_EQ(insufficientMaterial + drawish + futilePosition, 0);
         EXPECT_EQ(bareKing[0] + bareKing[1] + pawnsOnly[0] + pawnsOnly[1], 0);
         EXPECT_EQ(pieceValue[BISHOP | WHITE], 365);
         EXPECT_EQ(pieceValue[BISHOP | BLACK], 365);
@@ -157,12 +160,11 @@ TEST_F(Census, InsufficientAndDrawishMaterial) {
         ResetEvalStateForTests();
         ResetSettingsForTests();
         pawn_value = pawn_value_endgame = 80;
-        drawAcceptable = 0;
         use_insuf_draw = c.insufDraw;
         endgameReached = c.endgame;
         Run(c.fen);
         EXPECT_EQ(insufficientMaterial, c.insufficient) << c.name;
-        EXPECT_EQ(drawAcceptable, c.drawish) << c.name;
+        EXPECT_EQ(drawish, c.drawish != 0) << c.name;
         EXPECT_EQ(futilePosition, c.drawish) << c.name;
     }
 }

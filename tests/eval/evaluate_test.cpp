@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "driver/engine.h"
 #include "eval/evaluate.h"
+#include "eval/setup.h"
 #include "eval/values.h"
 #include "hash/transposition.h"
 #include "search/search_state.h"
@@ -26,7 +27,7 @@ protected:
         ResetPositionStateForTests();
         ResetSearchStateForTests();
         ResetSettingsForTests();
-        Quietly([] { InitTablesForTests(4711); });
+        Quietly([] { SetUpTablesForTools(4711); });
         transpo = 1;
         ttValue = 1;
         keepMethod = KEEP_BIG1;

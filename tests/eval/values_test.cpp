@@ -37,7 +37,7 @@ protected:
     // Piece values, scaled tables and evaluation tables for the current inputs.
     static void Build() {
         SetPieceValues();
-        ScalePieceSquareTables();
+        ScalePieceSquareTables(engineSide);
         CaptureOutput(BuildEvalTables);
     }
 };
@@ -153,7 +153,7 @@ TEST(BuiltinTables, PrintedWhiteTablesAreMirroredForBlack) {
 TEST_F(Values, ScalingDividesOnlyTheEngineSidesTablesOfThePhase) {
     // Middle game, engine black: black pawnTable and the king table are divided by 12.
     SetPieceValues();
-    ScalePieceSquareTables();
+    ScalePieceSquareTables(engineSide);
     EXPECT_EQ(workPawnTable[BLACK][Sq("a7")], 1);
     EXPECT_EQ(workPawnTable[WHITE][Sq("a2")], 16);
     EXPECT_EQ(workPawnTable[BLACK][Sq("f3")], 0);      // -10 / 12
@@ -167,7 +167,7 @@ TEST_F(Values, ScalingDividesOnlyTheEngineSidesTablesOfThePhase) {
     // Engine white after long castling: its pawnTableLong is the divided one.
     engineSide = WHITE;
     longCastlingFlag = 1;
-    ScalePieceSquareTables();
+    ScalePieceSquareTables(engineSide);
     EXPECT_EQ(workPawnTableLong[WHITE][Sq("a2")], 1);
     EXPECT_EQ(workPawnTableLong[WHITE][Sq("a6")], 0);
     EXPECT_EQ(workPawnTableLong[BLACK][Sq("a2")], 16);
@@ -177,7 +177,7 @@ TEST_F(Values, ScalingDividesOnlyTheEngineSidesTablesOfThePhase) {
     // Endgame, engine white: its pawnTableEnd and rookTable are divided as well.
     endgameReached = 1;
     SetPieceValues();
-    ScalePieceSquareTables();
+    ScalePieceSquareTables(engineSide);
     EXPECT_EQ(workPawnTableEnd[WHITE][Sq("a1")], 4);    // 50 / 12
     EXPECT_EQ(workPawnTableEnd[BLACK][Sq("a8")], 50);
     EXPECT_EQ(workRookTable[WHITE][Sq("d1")], 2);       // 30 / 12
@@ -189,7 +189,7 @@ TEST_F(Values, ScalingDividesOnlyTheEngineSidesTablesOfThePhase) {
     // A second run from the same inputs changes nothing.
     int16_t before[SQUARE_LIMIT];
     std::copy(std::begin(workRookTable[WHITE]), std::end(workRookTable[WHITE]), before);
-    ScalePieceSquareTables();
+    ScalePieceSquareTables(engineSide);
     EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(workRookTable[WHITE])));
     EXPECT_EQ(workKingTable[Sq("d5")], 13);
 }
@@ -210,7 +210,7 @@ TEST_F(Values, ScalingDivisorFollowsPawnValueAndNeverDividesByZero) {
     for (const Case& c : cases) {
         pawn_value = c.pawn;
         SetPieceValues();
-        ScalePieceSquareTables();
+        ScalePieceSquareTables(engineSide);
         EXPECT_EQ(workKingTable[Sq("d5")], c.king160) << c.pawn;
         EXPECT_EQ(workPawnTable[BLACK][Sq("a7")], c.pawn16) << c.pawn;
     }

@@ -12,6 +12,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
+#include "eval/setup.h"
 #include "support/engine_process.h"
 
 namespace {
@@ -45,7 +46,7 @@ std::string WhiteArmy() {
 
 // Squares of the legal answers to 1. e2e4, as "e7e5" (from and to).
 std::set<std::string> LegalRepliesToE4() {
-    InitTablesForTests(7);
+    SetUpTablesForTools(7);
     EXPECT_TRUE(SetupFromFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
     Move buffer[MOVE_BUFFER_SIZE];
     const int count = GenerateLegalIntoBuffer(buffer);

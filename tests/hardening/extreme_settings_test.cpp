@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "driver/game_state.h"
 #include "eval/census.h"
+#include "eval/setup.h"
 #include "eval/values.h"
 #include "search/search_state.h"
 
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         Reset();
         testing::internal::CaptureStdout();
-        InitTablesForTests(99);
+        SetUpTablesForTools(99);
         testing::internal::GetCapturedStdout();
     }
     void TearDown() override { Reset(); }
@@ -75,7 +76,7 @@ TEST_F(ExtremeSettingsTest, LastPawnDoublesTheExtremePawnSettings) {
         testing::internal::CaptureStdout();
         ASSERT_TRUE(SetupFromFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));
         engineSide = WHITE;
-        MaterialCensus();
+        MaterialCensus(engineSide);
         testing::internal::GetCapturedStdout();
         SCOPED_TRACE(value);
         EXPECT_EQ(pawnsDoubled, 1);

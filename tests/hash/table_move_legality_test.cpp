@@ -18,6 +18,7 @@
 #include "config/settings.h"
 #include "driver/game_state.h"
 #include "eval/census.h"
+#include "eval/setup.h"
 #include "hash/transposition.h"
 #include "search/paths.h"
 #include "support/suite_positions.h"
@@ -32,7 +33,7 @@ protected:
         ResetEvalStateForTests();
         ResetSettingsForTests();
         allocatedMoveLists = 0;
-        InitTablesForTests(4242);
+        SetUpTablesForTools(4242);
     }
     void TearDown() override { EXPECT_EQ(allocatedMoveLists, 0); }
 };

@@ -10,6 +10,7 @@
 #include "board/setup.h"
 #include "config/settings.h"
 #include "driver/engine.h"
+#include "eval/setup.h"
 #include "hash/transposition.h"
 #include "search/search_state.h"
 #include "support/capture_output.h"
@@ -529,7 +530,7 @@ TEST_F(TranspositionTable, ProbeOnlyBeforeAnyTableIsHarmless) {
 // Probed moves are used only when they are legal in the position.
 TEST(TableMoveLegality, OnlyGeneratedMovesPass) {
     ResetPositionStateForTests();
-    InitTablesForTests(99);
+    SetUpTablesForTools(99);
     // White: Ke1 Ra1 Ng1 pawns e5 b7; black: Ke8 pawn d5 (just pushed), Rh8.
     ASSERT_TRUE(SetupFromFen("r3k2r/1P6/8/3pP3/8/8/8/R3K1N1 w Qk d6 0 1"));
     struct Case {

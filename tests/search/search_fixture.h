@@ -20,12 +20,13 @@
 #include "driver/move_text.h"
 #include "driver/time_control.h"
 #include "eval/census.h"
+#include "eval/setup.h"
 #include "eval/values.h"
 #include "hash/transposition.h"
 #include "search/alphabeta.h"
 #include "search/paths.h"
-#include "support/squares.h"
 #include "search/search_state.h"
+#include "support/squares.h"
 
 // Captures everything written to file descriptor 1 between construction
 // and Take() (or destruction).
@@ -68,7 +69,7 @@ protected:
         ResetPositionStateForTests();
         allocatedMoveLists = 0;
         allocatedPathMoves = 0;
-        InitTablesForTests(12345);
+        SetUpTablesForTools(12345);
         requestedTtBits = 16;
         {
             StdoutCapture quiet;

@@ -1,0 +1,23 @@
+#include "eval/setup.h"
+
+#include "board/geometry.h"
+#include "board/keys.h"
+#include "board/setup.h"
+#include "eval/values.h"
+
+void SetUpTables(uint32_t keySeed, Colour engineSide) {
+    GenerateHashKeysWithSeed(keySeed);
+    CheckHashKeysUnique();
+    ResetBoard();
+    InitGeometry();
+    InitPieceLetters();
+    SetPieceValues();
+    SetupInitialPosition();
+    InitMoveCodeTables();
+    ScalePieceSquareTables(engineSide);
+}
+
+void SetUpTablesForTools(uint32_t keySeed, Colour engineSide) {
+    SetUpTables(keySeed, engineSide);
+    BuildEvalTables();
+}
