@@ -9,6 +9,7 @@
 #include "board/position.h"
 #include "driver/command_loop.h"
 #include "driver/engine.h"
+#include "driver/game_state.h"
 #include "harness.h"
 #include "search/paths.h"
 
@@ -17,7 +18,7 @@ namespace {
 const harness::Limits limits{};
 
 void RunLoop(void* stream) {
-    engineSide = BLACK;
+    SetEngineSide(BLACK);
     CommandLoop(static_cast<FILE*>(stream));
     PrintAllocationCounters();
 }

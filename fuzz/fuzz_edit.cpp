@@ -105,8 +105,8 @@ void EngineMove(int depth) {
     if (depthCap > limits.depthCap) depthCap = limits.depthCap;
     timeBudget = limits.timeBudgetMs;
     maxSearchDepth = depth < limits.depthCap ? depth : limits.depthCap;
-    engineSide = sideToMove;
-    forceMode = 0;
+    SetEngineSide(sideToMove);
+    SetForceMode(0);
     RunMoveCycle();
 }
 
@@ -123,8 +123,8 @@ void Play(void* context) {
     const Colour editedSide = sideToMove;
 
     while (ReadLine(run.stream, inputLine)) {
-        engineSide = (run.flags & 2) ? WHITE : BLACK;
-        forceMode = (run.flags & 4) ? 1 : 0;
+        SetEngineSide((run.flags & 2) ? WHITE : BLACK);
+        SetForceMode((run.flags & 4) ? 1 : 0);
         const char* arguments = ReadWord(inputLine, commandWord, LINE_SIZE);
         if (arguments == nullptr) continue;
         if (commandWord[0] == 'u') {

@@ -32,16 +32,16 @@ constexpr const char* kOpening[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "d7d
 void InitialiseAndPlay(void*) {
     InitialiseEngine();
     initDone = 1;
-    forceMode = 1;
-    engineSide = BLACK;
+    SetForceMode(1);
+    SetEngineSide(BLACK);
     for (const char* move : kOpening) {
         std::snprintf(commandWord, sizeof commandWord, "%s", move);
         ParseMoveText(commandWord);
     }
     TakeBack("2");
     for (int move = 0; move < 2; ++move) {
-        engineSide = sideToMove;
-        forceMode = 0;
+        SetEngineSide(sideToMove);
+        SetForceMode(0);
         maxSearchDepth = limits.depthCap;
         timeBudget = limits.timeBudgetMs;
         if (depthCap > limits.depthCap) depthCap = limits.depthCap;

@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "base/clock.h"
+#include "board/move_text.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "config/settings.h"
 #include "driver/engine.h"
 #include "driver/game_state.h"
-#include "driver/move_text.h"
 #include "driver/time_control.h"
 #include "eval/census.h"
 #include "eval/setup.h"
@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
             InitTranspositionTable();
             postThinking = 0;
             timeBudget = 2000000000;
-            forceMode = 0;
-            engineSide = sideToMove;
+            SetForceMode(0);
+            SetEngineSide(sideToMove);
             MaterialCensus(engineSide);
             const double started = MonotonicSeconds();
             SearchRoot(depth, best, score);

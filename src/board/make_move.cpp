@@ -3,12 +3,12 @@
 #include "board/bits.h"
 #include "board/geometry.h"
 #include "board/keys.h"
+#include "board/move_text.h"
 #include "board/piece_tables.h"
 #include "board/position.h"
 #include "board/sum_tables.h"
 #include "config/settings.h"
 #include "driver/game_state.h"
-#include "driver/move_text.h"
 #include "hash/transposition.h"
 
 using namespace board_detail;
@@ -86,16 +86,6 @@ inline void ShiftRook(int colour, int from, int to) {
 
 }  // namespace
 
-const char* RecordedMoveText(int p) {
-    if (p < 0 || p >= HISTORY_PLIES) return "";
-    const int source = moveTextSource[p];
-    if (source & MOVE_TEXT_PENDING) {
-        ComposeMoveText(gameMoves[p], source & 0xFF, (source >> 8) & 0x7F, moveText[p]);
-        moveTextSource[p] = static_cast<uint16_t>(source & ~MOVE_TEXT_PENDING);
-    }
-    return moveText[p];
-}
-
 namespace {
 
 // Key and evaluation rows of a code. The checked form goes through the
@@ -142,7 +132,7 @@ inline void MakeMoveBody(const Move& move) {
     const int mover = board[from];
     // The record; its text is composed when first read.
     if (p >= recordLength || !SameMove(gameMoves[p], move)) {
-        moveTextSource[p] = static_cast<uint16_t>(mover | (CachedMoveTextContext(us) << 8) | MOVE_TEXT_PENDING);
+        moveTextSource[p] = static_cast<uint16_t>(mover | (moveTextContext[us] << 8) | MOVE_TEXT_PENDING);
         gameMoves[p] = move;
         recordLength = static_cast<uint16_t>(n);
     }

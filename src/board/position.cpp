@@ -33,5 +33,4 @@ void ResetPositionStateForTests() {
     std::memset(pinDirection, 0, sizeof pinDirection);
     pinnedSquareBits = 0;
     std::memset(historyTable, 0, sizeof historyTable);
-    engineSide = BLACK;
 }

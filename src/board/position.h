@@ -43,9 +43,9 @@ inline int16_t pieceSquareSum[2];
 inline uint16_t ply = 0;
 inline Move gameMoves[HISTORY_PLIES];
 inline char moveText[HISTORY_PLIES][8];
-// Make writes a ply's text only when it is first read (RecordedMoveText):
+// Make writes a ply's text only when it is first read (RecordedMoveText, board/move_text.h):
 // until then this holds what the text is composed from, the moving piece
-// (low byte) and the turn it was made in (high byte, MOVE_TEXT_PENDING set).
+// (low byte) and the context of its text (high byte, MOVE_TEXT_PENDING set).
 inline uint16_t moveTextSource[HISTORY_PLIES];
 constexpr uint16_t MOVE_TEXT_PENDING = 0x8000;
 inline uint8_t castlingRights[HISTORY_PLIES];
@@ -73,9 +73,6 @@ inline uint64_t pinnedSquareBits = 0;
 // Rows of 160 counters (153 used): the row offset is two instructions.
 constexpr int HISTORY_ROW = 160;
 inline uint16_t historyTable[2][SQUARE_LIMIT][HISTORY_ROW];
-
-// Colour the engine plays (process-lifetime; set black at start-up).
-inline Colour engineSide = BLACK;
 
 inline uint32_t HashLow(uint64_t key) { return static_cast<uint32_t>(key); }
 inline uint32_t HashHigh(uint64_t key) { return static_cast<uint32_t>(key >> 32); }

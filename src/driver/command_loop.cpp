@@ -138,8 +138,8 @@ bool Silent(const char*) { return true; }
 bool New(const char*) {
     initDone = 1;
     InitialiseEngine();
-    forceMode = 0;
-    engineSide = BLACK;
+    SetForceMode(0);
+    SetEngineSide(BLACK);
     moveCount = 0;
     if (icsMode) std::printf("tellics say Thanks for playing me!\n");
     return true;
@@ -164,13 +164,13 @@ void SideToMoveBeforeAnyMove(Colour colour) {
 }
 
 bool White(const char*) {
-    engineSide = (use_bookthinker || positionEdited) ? WHITE : BLACK;
+    SetEngineSide((use_bookthinker || positionEdited) ? WHITE : BLACK);
     SideToMoveBeforeAnyMove(WHITE);
     return true;
 }
 
 bool Black(const char*) {
-    engineSide = (use_bookthinker || positionEdited) ? BLACK : WHITE;
+    SetEngineSide((use_bookthinker || positionEdited) ? BLACK : WHITE);
     SideToMoveBeforeAnyMove(BLACK);
     return true;
 }
@@ -195,8 +195,8 @@ bool A2A3(const char*) {
 }
 
 bool Force(const char*) {
-    engineSide = BLACK;
-    forceMode = 1;
+    SetEngineSide(BLACK);
+    SetForceMode(1);
     return true;
 }
 
@@ -220,7 +220,7 @@ bool Draw(const char*) {
 }
 
 bool Result(const char*) {
-    engineSide = BLACK;
+    SetEngineSide(BLACK);
     return true;
 }
 
@@ -260,12 +260,12 @@ bool Analyze(const char*) {
     InitialiseOnce();
     analyzeMode = 1;
     AnalyzeTimeLimits(ANALYZE_TIME_BUDGET);
-    forceMode = 1;
+    SetForceMode(1);
     maxSearchDepth = ANALYZE_DEPTH;
     // The side to move is the set-up's own; the best move is not played.
     if (PositionIsPlayable(true)) {
         Move best;
-        SearchRoot(ANALYZE_DEPTH, best, rootScore);
+        SearchForEngine(ANALYZE_DEPTH, best);
     }
     return true;
 }
@@ -393,8 +393,8 @@ PositionMark MarkPosition() {
 
 void GoCommand() {
     InitialiseOnce();
-    engineSide = sideToMove;
-    forceMode = 0;
+    SetEngineSide(sideToMove);
+    SetForceMode(0);
     if (moveCount > 0) {
         // Plies entered in force mode become the opponent's move count.
         moveCount = moveCount / 2 + (sideToMove == BLACK ? 1 : 0);
@@ -405,7 +405,7 @@ void GoCommand() {
 void CommandLoop(FILE* stream) {
     commandStream = stream;
     inputStream = stream;
-    forceMode = 1;
+    SetForceMode(1);
     for (;;) {
         // The move cycle either plays a move, sets force mode or ends the
         // game; should it do none of these, the next command is read rather

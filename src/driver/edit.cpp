@@ -8,6 +8,7 @@
 
 #include "board/keys.h"
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "driver/game_state.h"
@@ -139,16 +140,4 @@ void TakeBack(const char* countText) {
         std::printf("%s\n", RecordedMoveText(last - 1));
         UnmakeMove();
     }
-}
-
-void PrintGameListing(int firstPly, int lastPly) {
-    // The record has HISTORY_PLIES texts; nothing outside them is read.
-    const int first = firstPly < 0 ? 0 : firstPly;
-    const int last = lastPly >= HISTORY_PLIES ? HISTORY_PLIES - 1 : lastPly;
-    for (int i = first; i <= last; ++i) {
-        if (i % 2 == 0) std::printf("%3d.", i / 2 + 1);
-        std::printf(" %s", RecordedMoveText(i));
-        if (i % 8 == 7) std::printf("\n");
-    }
-    std::printf("\n");
 }

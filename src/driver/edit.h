@@ -6,4 +6,3 @@
 void EditMode(FILE* stream);
 void PlacePieceFromText(const char* pieceText);
 void TakeBack(const char* countText);
-void PrintGameListing(int firstPly, int lastPly);

@@ -73,7 +73,7 @@ void ReadCommandLine(int argc, char** argv) {
 }  // namespace
 
 int EngineMain(int argc, char** argv) {
-    engineSide = BLACK;
+    SetEngineSide(BLACK);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     InstallInterruptHandler();
@@ -119,7 +119,7 @@ void InitialiseEngine() {
     ResetAllocationCounters();
 
     ignoreEmptyMove = 1;
-    forceMode = 0;
+    SetForceMode(0);
     maxSearchDepth = 80;
     moveCount = 0;
     ResetMoveAllowance();

@@ -1,17 +1,40 @@
 #include "driver/game_state.h"
 
 #include <cstring>
+#include <initializer_list>
 
+#include "board/move_text.h"
 #include "driver/engine.h"
 #include "driver/line_reader.h"
 #include "driver/protocol_support.h"
 #include "driver/time_control.h"
 
+namespace {
+
+void KeepTextContextInStep() {
+    for (const Colour us : {BLACK, WHITE}) {
+        moveTextContext[us] = MoveTextContextFor(us, game_detail::engineSide, game_detail::forceMode != 0);
+    }
+}
+
+}  // namespace
+
+void SetEngineSide(Colour side) {
+    game_detail::engineSide = side;
+    KeepTextContextInStep();
+}
+
+void SetForceMode(int32_t on) {
+    game_detail::forceMode = on;
+    KeepTextContextInStep();
+}
+
 void ResetDriverStateForTests() {
     std::memset(inputLine, 0, sizeof inputLine);
     std::memset(commandWord, 0, sizeof commandWord);
 
-    forceMode = 1;
+    SetEngineSide(BLACK);
+    SetForceMode(1);
     analyzeMode = 0;
     icsMode = 0;
     xboardMode = 0;
@@ -26,7 +49,6 @@ void ResetDriverStateForTests() {
     resignCounter = 0;
     drawAcceptable = 0;
     futileOffered = 0;
-    captureSeparator = '-';
 
     acceptMemoryCommand = 1;
     requestedTtBits = 0;

@@ -4,13 +4,26 @@
 
 #include <cstdint>
 
+#include "board/types.h"
+
 constexpr int LINE_SIZE = 256;
 
 inline char inputLine[LINE_SIZE];
 inline char commandWord[LINE_SIZE];
 
-// Command loop state.
+// The side the engine plays and force mode (process-lifetime; black and on
+// at start-up). Read-only here: SetEngineSide and SetForceMode change them
+// and keep the notation's context (board/move_text.h) in step.
+namespace game_detail {
+inline Colour engineSide = BLACK;
 inline int32_t forceMode = 1;
+}  // namespace game_detail
+inline const Colour& engineSide = game_detail::engineSide;
+inline const int32_t& forceMode = game_detail::forceMode;
+void SetEngineSide(Colour side);
+void SetForceMode(int32_t on);
+
+// Command loop state.
 inline int32_t analyzeMode = 0;
 inline int32_t icsMode = 0;
 inline int32_t xboardMode = 0;
@@ -27,9 +40,6 @@ inline int16_t rootScore = 0;
 inline int32_t resignCounter = 0;
 inline int32_t drawAcceptable = 0;
 inline int32_t futileOffered = 0;
-
-// Separator of the last formatted capture: 'x' or '-'.
-inline char captureSeparator = '-';
 
 // Restores all driver state (this header, engine.h, time_control.h) to
 // start-of-process values (tests).

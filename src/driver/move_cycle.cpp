@@ -4,11 +4,11 @@
 
 #include "board/geometry.h"
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/game_state.h"
 #include "driver/move_cycle_steps.h"
-#include "driver/move_text.h"
 #include "driver/time_control.h"
 #include "eval/census.h"
 #include "eval/values.h"
@@ -107,18 +107,6 @@ void FormatAnnouncedMove(const Move& move, char* buffer) {
     if (promotionLetter != 0) buffer[6] = promotionLetter;
 }
 
-void FormatCoordinateMove(const Move& move, char promotionLetter, char* buffer) {
-    // Castling is the king's own move: its record holds the king's squares.
-    const Square from = move.from;
-    const Square to = move.to;
-    buffer[0] = static_cast<char>('a' + FileOf(from) - 1);
-    buffer[1] = static_cast<char>('0' + RankOf(from));
-    buffer[2] = static_cast<char>('a' + FileOf(to) - 1);
-    buffer[3] = static_cast<char>('0' + RankOf(to));
-    buffer[4] = promotionLetter;
-    buffer[5] = 0;
-}
-
 bool ResignNow() {
     if (!use_resign || analyzeMode) return false;
     const int score = rootScore;
@@ -158,14 +146,32 @@ void OfferDrawIfDue() {
         drawAcceptable = 0;
 }
 
+RootOutcome SearchForEngine(int depthLimit, Move& best) {
+    SetEngineSide(sideToMove);
+    const RootOutcome outcome = SearchRoot(depthLimit, best, rootScore);
+    if (outcome == RootOutcome::Checkmated) {
+        std::printf("[Velmoro] Mate\n");
+        std::printf("computer mates\n");
+    } else if (outcome == RootOutcome::Stalemated) {
+        std::printf("[Velmoro] Stalemate\n");
+        std::printf("game is a draw\n");
+    }
+    if (outcome == RootOutcome::Checkmated || outcome == RootOutcome::Stalemated) {
+        SetEngineSide(BLACK);
+        moveNowRequest = 1;
+        SetForceMode(1);
+    }
+    return outcome;
+}
+
 bool RunMoveCycle() {
     if (!PositionIsPlayable(true)) {
-        forceMode = 1;
+        SetForceMode(1);
         return false;
     }
     if (static_cast<int>(ply) >= MAX_GAME_PLY) {
         std::printf("Error (game too long): %d plies\n", static_cast<int>(ply));
-        forceMode = 1;
+        SetForceMode(1);
         return false;
     }
 
@@ -181,20 +187,19 @@ bool RunMoveCycle() {
     int depth = static_cast<int8_t>(static_cast<uint8_t>(maxSearchDepth & 0xFF));
     if (depth < 1) depth = 1;
     Move best;
-    SearchRoot(depth, best, rootScore);
-    if (best.from == 0) return false;
+    if (SearchForEngine(depth, best) != RootOutcome::Searched || best.from == 0) return false;
 
     if (ResignNow()) {
-        engineSide = BLACK;
-        forceMode = 1;
+        SetEngineSide(BLACK);
+        SetForceMode(1);
         return true;
     }
 
     if (insufficientMaterial && use_insuf_draw) {
         std::printf("[Velmoro] claiming draw (insufficient material)\n");
         std::printf("game is a draw\n");
-        engineSide = BLACK;
-        forceMode = 1;
+        SetEngineSide(BLACK);
+        SetForceMode(1);
         return true;
     }
 
@@ -208,8 +213,8 @@ bool RunMoveCycle() {
 
     if (rootScore == 9999) {
         std::printf("\ncomputer mates\n");
-        engineSide = BLACK;
-        forceMode = 1;
+        SetEngineSide(BLACK);
+        SetForceMode(1);
         return false;
     }
 

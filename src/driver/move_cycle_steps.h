@@ -14,6 +14,3 @@ void OfferDrawIfDue();
 // in position 6 so that the interface plays the same piece; with
 // coordinate_moves set, the move in coordinates instead.
 void FormatAnnouncedMove(const Move& move, char* buffer);
-// The move in coordinates into buffer (at least 6 bytes): from and to
-// squares, then the promotion letter when it is not 0 (e2e4, e1g1, e7e8q).
-void FormatCoordinateMove(const Move& move, char promotionLetter, char* buffer);

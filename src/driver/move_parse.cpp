@@ -5,12 +5,12 @@
 
 #include "board/make_move.h"
 #include "board/move_list.h"
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "driver/engine.h"
 #include "driver/game_state.h"
 #include "driver/move_cycle.h"
-#include "driver/move_text.h"
 #include "eval/values.h"
 
 namespace {

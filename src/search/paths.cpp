@@ -7,11 +7,11 @@
 #include "base/clock.h"
 #include "base/exit.h"
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "driver/engine.h"
 #include "driver/game_state.h"
-#include "driver/move_text.h"
 #include "driver/time_control.h"
 #include "hash/transposition.h"
 #include "search/search_state.h"
@@ -81,7 +81,7 @@ void SetPathMove(PvNode* element, const Move& move) {
     const int from = move.from;
     element->move = move;
     element->mover = board[from < BOARD_CELLS ? from : 0];
-    element->textContext = static_cast<uint8_t>(MoveTextContext(sideToMove));
+    element->textContext = moveTextContext[sideToMove & 1];
     element->textState = PATH_TEXT_PENDING;
 }
 

@@ -7,12 +7,12 @@
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/move_list.h"
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
 #include "driver/game_state.h"
 #include "driver/line_reader.h"
-#include "driver/move_text.h"
 #include "driver/time_control.h"
 #include "eval/census.h"
 #include "eval/values.h"
@@ -87,7 +87,7 @@ void AddRootHistory(const Move& move, int depth) {
 
 }  // namespace
 
-void SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
+RootOutcome SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
     // depth limits are signed 8-bit values
     const int limit = static_cast<int8_t>(depthLimit);
 
@@ -106,7 +106,6 @@ void SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
         stopSearch = 0;
     }
     searchStartTime = MonotonicSeconds();
-    engineSide = sideToMove;
     for (PvNode*& path : rootPaths) path = nullptr;
     ResetSearchCounters();
 
@@ -118,7 +117,7 @@ void SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
         FreePath(rootPaths[0]);
         rootPaths[0] = nullptr;
         resultMove = Move{};
-        return;
+        return RootOutcome::NoSearch;
     }
 
     startPly = ply;
@@ -142,18 +141,9 @@ void SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
     int count = 0;
     GenerateMoves(list, count);
     if (count == 0) {
-        if (IsAttacked(kingSquare[sideToMove], Opponent(sideToMove))) {
-            std::printf("[Velmoro] Mate\n");
-            std::printf("computer mates\n");
-        } else {
-            std::printf("[Velmoro] Stalemate\n");
-            std::printf("game is a draw\n");
-        }
-        engineSide = BLACK;
-        moveNowRequest = 1;
-        forceMode = 1;
         resultMove = Move{};
-        return;
+        return IsAttacked(kingSquare[sideToMove], Opponent(sideToMove)) ? RootOutcome::Checkmated
+                                                                           : RootOutcome::Stalemated;
     }
 
     SortRootMoves(list, count);
@@ -281,4 +271,5 @@ void SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
         }
     }
     if (showHashStats) PrintGeneratorStatistics();
+    return RootOutcome::Searched;
 }

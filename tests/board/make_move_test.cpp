@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "eval/values.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "board/make_move.h"
-#include "driver/move_text.h"
+#include "board/move_text.h"
 #include "search/paths.h"
 #include "support/suite_positions.h"
 
@@ -20,8 +20,8 @@ std::string Compare(const Move& m, bool playable) {
     std::string faults;
     for (Colour engine : {WHITE, BLACK}) {
         for (int force : {0, 1}) {
-            engineSide = engine;
-            forceMode = force;
+            SetEngineSide(engine);
+            SetForceMode(force);
             char expected[8];
             std::memset(expected, '?', sizeof expected);
             FormatMoveText(m, expected);
@@ -31,8 +31,8 @@ std::string Compare(const Move& m, bool playable) {
                 recordLength = ply;   // no recorded move to keep: the text is written
                 MakeMove(m);
             }
-            engineSide = Opponent(engine);
-            forceMode = !force;
+            SetEngineSide(Opponent(engine));
+            SetForceMode(!force);
             std::string got = PathText(element);
             if (playable) {
                 got += std::string("|") + RecordedMoveText(ply - 1);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/move_text.h"
+#include "board/move_text.h"
 
 namespace {
 
@@ -22,25 +22,21 @@ TEST_F(MoveTextTest, CaptureSeparatorDependsOnWhoseMoveAndForceMode) {
         Colour engine;
         int force;
         const char* text;
-        char separator;
     };
     const Case cases[] = {
-        {WHITE, 0, " e4xd5 ", 'x'},   // the engine's own capture in play
-        {WHITE, 1, " e4-d5 ", '-'},   // entered in force mode
-        {BLACK, 0, " e4-d5 ", '-'},   // the opponent's capture
-        {BLACK, 1, " e4-d5 ", '-'},
+        {WHITE, 0, " e4xd5 "},   // the engine's own capture in play
+        {WHITE, 1, " e4-d5 "},   // entered in force mode
+        {BLACK, 0, " e4-d5 "},   // the opponent's capture
+        {BLACK, 1, " e4-d5 "},
     };
     Fen("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
     const std::vector<Move> moves = Generate();
     for (const Case& c : cases) {
-        engineSide = c.engine;
-        forceMode = c.force;
+        SetEngineSide(c.engine);
+        SetForceMode(c.force);
         EXPECT_EQ(Text(FindMove(moves, "e4d5")), c.text);
-        EXPECT_EQ(captureSeparator, c.separator);
-        // A quiet move always shows '-', but still sets the separator.
-        captureSeparator = '?';
+        // A quiet move always shows '-'.
         EXPECT_EQ(Text(FindMove(moves, "e4e5")), " e4-e5 ");
-        EXPECT_EQ(captureSeparator, c.separator);
     }
 }
 
@@ -50,8 +46,8 @@ TEST_F(MoveTextTest, PiecesAndPromotionsAreWrittenWithBlanks) {
     EXPECT_EQ(Text(FindMove(start, "h2h4")), " h2-h4 ");
 
     Fen("3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1");
-    engineSide = WHITE;
-    forceMode = 0;
+    SetEngineSide(WHITE);
+    SetForceMode(0);
     const std::vector<Move> moves = Generate();
     EXPECT_EQ(Text(FindMove(moves, "e7e8q")), " e7-e8 ");
     EXPECT_EQ(Text(FindMove(moves, "e7e8n")), " e7-e8 ");
@@ -78,7 +74,7 @@ TEST_F(MoveTextTest, CastlingTextsDependOnTheEnginesColour) {
     };
     for (const Case& c : cases) {
         Fen(c.fen);
-        engineSide = c.engine;
+        SetEngineSide(c.engine);
         EXPECT_EQ(Text(FindMove(Generate(), c.move)), c.text) << c.fen << " " << c.move;
     }
 }
@@ -99,13 +95,13 @@ TEST_F(MoveTextTest, MakeMoveRecordsTheTextOfTheMove) {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "e8c8", "  0-0  ", " e8-c8 "},
     };
     for (const Case& c : cases) {
-        engineSide = WHITE;
-        forceMode = 0;
+        SetEngineSide(WHITE);
+        SetForceMode(0);
         Fen(c.fen);
         Play(c.first);
         Play(c.second);
-        engineSide = BLACK;
-        forceMode = 1;
+        SetEngineSide(BLACK);
+        SetForceMode(1);
         EXPECT_STREQ(RecordedMoveText(0), c.firstText) << c.fen;
         EXPECT_STREQ(RecordedMoveText(1), c.secondText) << c.fen;
     }

@@ -167,8 +167,8 @@ TEST_F(Cycle, PlayablePositions) {
 
 TEST_F(Cycle, RefusesUnplayablePositionsAndOverlongGames) {
     Setup("8/8/8/8/8/8/4P3/4K3 w - - 0 1");
-    engineSide = WHITE;
-    forceMode = 0;
+    SetEngineSide(WHITE);
+    SetForceMode(0);
     bool stop = true;
     EXPECT_EQ(CaptureOutput([&] { stop = RunMoveCycle(); }), "Error (illegal position): black king missing\n");
     EXPECT_FALSE(stop);
@@ -176,7 +176,7 @@ TEST_F(Cycle, RefusesUnplayablePositionsAndOverlongGames) {
     EXPECT_EQ(ply, 0);
 
     Setup(kStartFen);
-    forceMode = 0;
+    SetForceMode(0);
     ply = MAX_GAME_PLY;
     castlingRights[ply] = castlingRights[0];
     enPassantSquare[ply] = enPassantSquare[0];
@@ -190,8 +190,8 @@ TEST_F(Cycle, RefusesUnplayablePositionsAndOverlongGames) {
 
 TEST_F(Cycle, AnnouncedPromotionCarriesItsPiece) {
     Setup("3r3k/4P3/8/8/8/8/8/K7 w - - 0 1");
-    engineSide = WHITE;
-    forceMode = 0;
+    SetEngineSide(WHITE);
+    SetForceMode(0);
     Move* list = nullptr;
     int count = 0;
     GenerateMoves(list, count);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/keys.h"
+#include "board/move_text.h"
 #include "board/types.h"
 #include "driver/edit.h"
 #include "driver/move_parse.h"
@@ -24,8 +25,8 @@ protected:
     // Key of the current position computed from scratch.
     // Plays moves entered in force mode.
     static void Play(std::initializer_list<const char*> moves) {
-        engineSide = BLACK;
-        forceMode = 1;
+        SetEngineSide(BLACK);
+        SetForceMode(1);
         for (const char* m : moves) {
             std::strcpy(commandWord, m);
             EXPECT_EQ(CaptureOutput([] { ParseMoveText(commandWord); }), "") << m;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "board/types.h"
 #include "driver/engine.h"
 #include "driver/move_cycle.h"
@@ -93,8 +94,8 @@ TEST_F(Parse, MoveTexts) {
         ResetAll();
         CaptureOutput([] { SetUpTablesForTools(12345); });
         Setup(c.fen);
-        engineSide = c.engine;
-        forceMode = c.force;
+        SetEngineSide(c.engine);
+        SetForceMode(c.force);
         const int startPly = ply;
         EXPECT_EQ(Parsed(c.text), c.output);
         if (c.recordText != nullptr) {
@@ -111,8 +112,8 @@ TEST_F(Parse, MoveTexts) {
 
 TEST_F(Parse, QueenSideCastlingOfTheEngineColourSetsTheFlag) {
     Setup("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-    engineSide = WHITE;
-    forceMode = 1;
+    SetEngineSide(WHITE);
+    SetForceMode(1);
     EXPECT_EQ(Parsed("e1g1"), "");
     EXPECT_EQ(longCastlingFlag, 0);
     EXPECT_EQ(Parsed("e8c8"), "");   // black is not the engine's colour: a king move
@@ -134,8 +135,8 @@ TEST_F(Parse, EmptyTextIsIgnoredOnceAfterInitialisation) {
 
 TEST_F(Parse, GameTooLongRefusesFurtherMoves) {
     Setup(kStartFen);
-    engineSide = BLACK;
-    forceMode = 0;
+    SetEngineSide(BLACK);
+    SetForceMode(0);
     EXPECT_EQ(Parsed("e2e4"), "");
     // Pretend the record is full: nothing may be written above it.
     ply = MAX_GAME_PLY;
@@ -148,8 +149,8 @@ TEST_F(Parse, GameTooLongRefusesFurtherMoves) {
 
 TEST_F(Parse, WordsOfAnyLengthStayInTheBuffer) {
     Setup(kStartFen);
-    engineSide = BLACK;
-    forceMode = 0;
+    SetEngineSide(BLACK);
+    SetForceMode(0);
     const std::string longWord(255, 'a');
     const std::string out = Parsed(longWord.c_str());
     EXPECT_EQ(out, "Error (ambiguous move): aa-aa\nIllegal move: " + longWord + "\n");

@@ -7,6 +7,7 @@
 
 #include "board/make_move.h"
 #include "board/move_list.h"
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "driver/move_cycle_steps.h"
 #include "game_fixture.h"
@@ -18,8 +19,8 @@ protected:
     // Announces the legal move from..to (with that promotion kind, 0 for
     // none) as the engine playing the side to move would.
     static std::string Announce(const char* from, const char* to, PieceCode promotionKind = 0) {
-        engineSide = sideToMove;
-        forceMode = 0;
+        SetEngineSide(sideToMove);
+        SetForceMode(0);
         Move* list = nullptr;
         int count = 0;
         GenerateMoves(list, count);
@@ -76,8 +77,8 @@ TEST_F(Coordinates, EveryKindOfMove) {
 TEST_F(Coordinates, RecordKeepsTheEngineNotation) {
     Setup("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
     coordinate_moves = 1;
-    engineSide = WHITE;
-    forceMode = 0;
+    SetEngineSide(WHITE);
+    SetForceMode(0);
     Move* list = nullptr;
     int count = 0;
     GenerateMoves(list, count);

@@ -170,8 +170,8 @@ TEST_F(Clock, GoConvertsTheMoveCountAndAdjustsTheAllowance) {
     for (const Case& c : cases) {
         initDone = 1;   // the tables are not needed here
         sideToMove = c.toMove;
-        engineSide = Opponent(c.toMove);
-        forceMode = 1;
+        SetEngineSide(Opponent(c.toMove));
+        SetForceMode(1);
         moveCount = c.count;
         movesPerControl = 40;
         timeBudget = 1000;

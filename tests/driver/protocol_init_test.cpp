@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(Initialise, SetsThePerGameDefaultsAndTheStartPosition) {
-    forceMode = 1;
+    SetForceMode(1);
     maxSearchDepth = 12;
     moveCount = 17;
     timeBudget = 999;
@@ -81,7 +81,7 @@ TEST_F(Initialise, SetsThePerGameDefaultsAndTheStartPosition) {
 }
 
 TEST_F(Initialise, KeepsProcessLifetimeState) {
-    engineSide = WHITE;
+    SetEngineSide(WHITE);
     analyzeMode = 1;
     icsMode = 1;
     xboardMode = 1;

@@ -27,7 +27,7 @@ protected:
         use_insuf_draw = 0;
         endgameReached = 0;
         drawish = false;
-        engineSide = BLACK;
+        SetEngineSide(BLACK);
     }
     // The census's answer of the last Run: drawn-looking material.
     static inline bool drawish = false;
@@ -45,7 +45,7 @@ constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ
 
 TEST_F(Census, StartPositionOnlyFixesTheExchangeBonus) {
     for (Colour side : {BLACK, WHITE}) {
-        engineSide = side;
+        SetEngineSide(side);
         Run(kStart);
         EXPECT_EQ(exchangeBonus, 40);
         EXPECT_EQ(bishopBonus, 1);
@@ -82,7 +82,7 @@ TEST_F(Census, BonusesFollowTheEnginesPairs) {
         {"a kept bonus stays", BLACK, kStart, 1, 0, 0, 1, 0, 0, 365, 500},
     };
     for (const Case& c : cases) {
-        engineSide = c.engine;
+        SetEngineSide(c.engine);
         bishopBonus = c.bishopBefore;
         bishopBonusDouble = c.doubleBefore;
         rookBonus = c.rookBefore;
@@ -121,7 +121,7 @@ TEST_F(Census, LastPawnDoublesThePawnValuesOnce) {
 }
 
 TEST_F(Census, PawnsOnlyAndBareKings) {
-    engineSide = WHITE;
+    SetEngineSide(WHITE);
     Run("r3k3/pp6/8/8/8/8/PPP5/4K3 w - - 0 1");
     EXPECT_EQ(pawnsOnly[WHITE], 1);
     EXPECT_EQ(pawnsOnly[BLACK], 0);

@@ -28,7 +28,7 @@ protected:
         pawn_value_endgame = 80;
         endgameReached = 0;
         longCastlingFlag = 0;
-        engineSide = BLACK;
+        SetEngineSide(BLACK);
         bishopBonus = 1;
         bishopBonusDouble = 0;
         rookBonus = 0;
@@ -165,7 +165,7 @@ TEST_F(Values, ScalingDividesOnlyTheEngineSidesTablesOfThePhase) {
     EXPECT_EQ(workKnightTable[Sq("f6")], 7);
 
     // Engine white after long castling: its pawnTableLong is the divided one.
-    engineSide = WHITE;
+    SetEngineSide(WHITE);
     longCastlingFlag = 1;
     ScalePieceSquareTables(engineSide);
     EXPECT_EQ(workPawnTableLong[WHITE][Sq("a2")], 1);

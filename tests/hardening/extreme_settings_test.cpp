@@ -75,7 +75,7 @@ TEST_F(ExtremeSettingsTest, LastPawnDoublesTheExtremePawnSettings) {
         pawn_value_endgame = value;
         testing::internal::CaptureStdout();
         ASSERT_TRUE(SetupFromFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));
-        engineSide = WHITE;
+        SetEngineSide(WHITE);
         MaterialCensus(engineSide);
         testing::internal::GetCapturedStdout();
         SCOPED_TRACE(value);

@@ -120,8 +120,8 @@ TEST_F(Paths, SetMoveTextsFollowThePositionTheyWereSetIn) {
     pieceLetter[QUEEN | 1] = 'Q';
     for (const Case& c : cases) {
         Setup(c.fen);
-        engineSide = c.engine;
-        forceMode = 0;
+        SetEngineSide(c.engine);
+        SetForceMode(0);
         const Move move = FindMove(c.from, c.to, c.promotion);
         PvNode* plain = Chain({""});
         SetPathMove(plain, move);
@@ -136,8 +136,8 @@ TEST_F(Paths, SetMoveTextsFollowThePositionTheyWereSetIn) {
         MarkQuiescence(unmarked);
         UnmarkQuiescence(unmarked);
         // What is read later does not depend on the side or mode by then.
-        engineSide = Opponent(c.engine);
-        forceMode = 1;
+        SetEngineSide(Opponent(c.engine));
+        SetForceMode(1);
         EXPECT_EQ(Printed(plain), std::string(c.text) + " " + c.marked + " " + c.unmarked + " " +
                                       std::string(24, ' '))
             << c.fen << " " << c.from << c.to;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "driver/game_state.h"
 #include "driver/line_reader.h"
+#include "driver/move_cycle.h"
 #include "driver/protocol_support.h"
 #include "search/root.h"
 #include "search_fixture.h"
@@ -66,21 +68,44 @@ protected:
 TEST_F(Root, NoLegalMoveEndsTheGame) {
     struct Case {
         const char* fen;
+        RootOutcome outcome;
         const char* lines;
     };
     const Case cases[] = {
         // (the empty line is the evaluation tables' build at the search start)
-        {"k2R4/pp6/8/8/8/8/5PPP/6K1 b - - 0 1", "\n[Velmoro] Mate\ncomputer mates\n"},
-        {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", "\n[Velmoro] Stalemate\ngame is a draw\n"},
+        {"k2R4/pp6/8/8/8/8/5PPP/6K1 b - - 0 1", RootOutcome::Checkmated, "\n[Velmoro] Mate\ncomputer mates\n"},
+        {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", RootOutcome::Stalemated, "\n[Velmoro] Stalemate\ngame is a draw\n"},
     };
     for (const Case& c : cases) {
+        // The root search tells, and announces nothing.
         Setup(c.fen);
-        forceMode = 0;
+        RootOutcome outcome = RootOutcome::Searched;
+        {
+            StdoutCapture capture;
+            Move best{};
+            int16_t score = 321;
+            outcome = SearchRoot(5, best, score);
+            EXPECT_EQ(capture.Take(), "\n");
+            EXPECT_EQ(best.from, 0);
+            EXPECT_EQ(score, 321) << "the score slot is left alone";
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        // The move cycle's search announces the end and stops playing.
+        Setup(c.fen);
+        SetForceMode(0);
         moveNowRequest = 0;
-        const Result r = Run(5, 321);
-        EXPECT_EQ(r.out, c.lines);
-        EXPECT_EQ(r.move.from, 0);
-        EXPECT_EQ(r.score, 321) << "the score slot is left alone";
+        rootScore = 321;
+        Move best{};
+        std::string out;
+        {
+            StdoutCapture capture;
+            outcome = SearchForEngine(5, best);
+            out = capture.Take();
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(out, c.lines);
+        EXPECT_EQ(best.from, 0);
+        EXPECT_EQ(rootScore, 321) << "the score slot is left alone";
         EXPECT_EQ(forceMode, 1);
         EXPECT_EQ(moveNowRequest, 1);
         EXPECT_EQ(engineSide, BLACK);

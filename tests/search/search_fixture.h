@@ -11,13 +11,13 @@
 
 #include "board/make_move.h"
 #include "board/move_list.h"
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "config/settings.h"
 #include "driver/engine.h"
 #include "driver/game_state.h"
-#include "driver/move_text.h"
 #include "driver/time_control.h"
 #include "eval/census.h"
 #include "eval/setup.h"
@@ -77,7 +77,7 @@ protected:
         }
         postThinking = 0;
         timeBudget = 100000000;
-        forceMode = 0;
+        SetForceMode(0);
     }
     void TearDown() override {
         EXPECT_EQ(allocatedMoveLists, 0) << "move lists leaked";
@@ -97,7 +97,7 @@ protected:
     // Sets up a position with the evaluation tables of a search start.
     void Setup(const char* fen) {
         ASSERT_TRUE(SetupFromFen(fen)) << fen;
-        engineSide = sideToMove;
+        SetEngineSide(sideToMove);
         BuildEvalTables();
     }
 
