@@ -1,6 +1,6 @@
-// The key of the position after a move, estimated without making it, and
-// the cache fetch of that position's table entries. Inline: the capture
-// search calls them for every capture in one burst, where a call per move
+// The key of the position after a move, estimated without making it (the
+// table fetches that position's entries by it). Inline: the capture search
+// works it out for every capture in one burst, where a call per move
 // measured markedly slower.
 #pragma once
 
@@ -10,7 +10,6 @@
 #include "board/piece_tables.h"
 #include "board/position.h"
 #include "board/types.h"
-#include "hash/transposition.h"
 
 // Key rows of every code for the estimate: a code without a kind bit
 // (empty, border) reads zeroKeys, so that no code needs a test.
@@ -51,26 +50,4 @@ inline uint64_t SharedKeyAfter() {
     if (move.from >= SQUARE_LIMIT || move.to >= SQUARE_LIMIT) return hashKey[ply];
     if (board_detail::codeRows.keys[board[move.from]] == nullptr) return hashKey[ply];
     return KeyAfterFrom(SharedKeyAfter(), move);
-}
-
-// Starts fetching the table entries of the position after the move into the
-// cache, long before the search gets there. The key is worked out the cheap
-// way (castling rights, promotions and en-passant victims left aside), so
-// for those moves the fetch may miss; it changes nothing but the cache.
-[[gnu::always_inline]] inline void PrefetchAfter(const Move& move) {
-    if (ttTable != nullptr) TtPrefetch(KeyAfterEstimate(move));
-}
-
-// PrefetchAfter for the first n moves of a list, with the shared part of
-// the key worked out once. A move with a square off the tables fetches
-// nothing.
-[[gnu::always_inline]] inline void PrefetchAfterEach(const Move* list, int n) {
-    const TtEntry* const table = ttTable;
-    if (table == nullptr) return;
-    const uint32_t mask = ttPrefetchMask;
-    const uint64_t shared = SharedKeyAfter();
-    for (int i = 0; i < n; ++i) {
-        if (list[i].from >= SQUARE_LIMIT || list[i].to >= SQUARE_LIMIT) continue;
-        TtFetchPair(table, static_cast<uint32_t>(KeyAfterFrom(shared, list[i])) & mask);
-    }
 }

@@ -8,8 +8,6 @@
 #include "board/position.h"
 #include "board/sum_tables.h"
 #include "config/settings.h"
-#include "driver/game_state.h"
-#include "hash/transposition.h"
 
 using namespace board_detail;
 using board_bits::SquareMask;
@@ -109,7 +107,7 @@ constexpr int ANY_FLAGS = -1;
 
 [[gnu::cold, gnu::noinline]] void MakeMoveWithOddCodes(const Move& move);
 
-template <bool Checked, int Flags, bool Fetch = true>
+template <bool Checked, int Flags>
 inline void MakeMoveBody(const Move& move) {
     const int from = move.from;
     const int to = move.to;
@@ -229,7 +227,6 @@ inline void MakeMoveBody(const Move& move) {
     }
     if (enPassantSquare[p] != NO_EN_PASSANT) key ^= enPassantHashTable[enPassantSquare[p] & 15];
 
-    if constexpr (Fetch) TtPrefetch(key);
     hashKey[n] = key;
 }
 
@@ -239,7 +236,6 @@ void MakeMoveWithOddCodes(const Move& move) { MakeMoveBody<true, ANY_FLAGS>(move
 
 [[gnu::noinline]] void MakePlainMove(const Move& move) { MakeMoveBody<false, 0>(move); }
 [[gnu::noinline]] void MakePlainCapture(const Move& move) { MakeMoveBody<false, MOVE_CAPTURE>(move); }
-[[gnu::noinline]] void MakePlainCaptureFetched(const Move& move) { MakeMoveBody<false, MOVE_CAPTURE, false>(move); }
 [[gnu::noinline]] void MakeAnyMove(const Move& move) { MakeMoveBody<false, ANY_FLAGS>(move); }
 
 }  // namespace
@@ -324,14 +320,6 @@ inline void UnmakeMoveBody(int p, const Move m) {
 [[gnu::noinline]] void UnmakeAnyMove(int p, const Move m) { UnmakeMoveBody<ANY_FLAGS>(p, m); }
 
 }  // namespace
-
-void MakeMoveFetched(const Move& move) {
-    if (move.flags == MOVE_CAPTURE) {
-        MakePlainCaptureFetched(move);
-    } else {
-        MakeMove(move);
-    }
-}
 
 void UnmakeMove() {
     if (ply == 0) return;

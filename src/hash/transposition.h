@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "board/key_after.h"
 #include "board/types.h"
 
 constexpr uint8_t TT_EMPTY = 0;
@@ -71,6 +72,28 @@ inline void TtFetchPair(const TtEntry* table, uint32_t index) {
 inline void TtPrefetch(uint64_t key) {
     if (ttTable == nullptr) return;
     TtFetchPair(ttTable, static_cast<uint32_t>(key) & ttPrefetchMask);
+}
+
+// Starts fetching the entries of the position after the move into the
+// cache, long before the search gets there. The key is board's cheap
+// estimate (castling rights, promotions and en-passant victims left aside),
+// so for those moves the fetch may miss; it changes nothing but the cache.
+[[gnu::always_inline]] inline void TtPrefetchAfter(const Move& move) {
+    if (ttTable != nullptr) TtPrefetch(KeyAfterEstimate(move));
+}
+
+// TtPrefetchAfter for the first n moves of a list, with the shared part of
+// the key worked out once. A move with a square off the tables fetches
+// nothing.
+[[gnu::always_inline]] inline void TtPrefetchAfterEach(const Move* list, int n) {
+    const TtEntry* const table = ttTable;
+    if (table == nullptr) return;
+    const uint32_t mask = ttPrefetchMask;
+    const uint64_t shared = SharedKeyAfter();
+    for (int i = 0; i < n; ++i) {
+        if (list[i].from >= SQUARE_LIMIT || list[i].to >= SQUARE_LIMIT) continue;
+        TtFetchPair(table, static_cast<uint32_t>(KeyAfterFrom(shared, list[i])) & mask);
+    }
 }
 
 // Statistics of one root search.

@@ -192,7 +192,7 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
     auto searchListMove = [&](const Move move) -> int {
         PvNode* child = nullptr;
         bool improved = false;
-        MakeMove(move);
+        MakeAndFetch(move);
         if (firstMove) {
             PvNode* element = NewPathNode();
             *pathSlot = element;
@@ -236,7 +236,7 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
             PvNode* element = *pathSlot;
             UnmarkQuiescence(element);
             refutation = element->move;
-            MakeMove(refutation);
+            MakeAndFetch(refutation);
             best = -AlphaBeta(depth - 1, -beta, -alpha, &element->next);
             UnmakeMove();
             bestMove = refutation;
@@ -255,7 +255,7 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
         if (firstMove) {
             PvNode* element = NewPathNode();
             *pathSlot = element;
-            MakeMove(tableMove);
+            MakeAndFetch(tableMove);
             best = -AlphaBeta(depth - 1, -beta, -alpha, &element->next);
             UnmakeMove();
             bestMove = tableMove;
@@ -268,7 +268,7 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
             PvNode* element = *pathSlot;
             PvNode* child = nullptr;
             bool improved = false;
-            MakeMove(tableMove);
+            MakeAndFetch(tableMove);
             const int v = -AlphaBeta(depth - 1, -alpha - 1, -alpha, &child);
             if (v > best && !stopSearch) {
                 improved = true;
@@ -392,7 +392,7 @@ heapLoop:
         if (last > 1) {
             int next = keys[2] > keys[1] && last > 2 ? 2 : 1;
             if (keys[last] >= keys[next]) next = last;
-            PrefetchAfter(list[next]);
+            TtPrefetchAfter(list[next]);
         }
         if (!SameMove(move, refutation) && !SameMove(move, tableMove)) {
             const int outcome = searchListMove(move);

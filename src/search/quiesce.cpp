@@ -13,6 +13,14 @@
 
 namespace {
 
+// Makes a capture whose position's entries were fetched with the list
+// (TtPrefetchAfterEach): only a move whose key that estimate may miss
+// (anything but a plain capture) fetches them again.
+inline void MakeFetchedCapture(const Move& move) {
+    MakeMove(move);
+    if (move.flags != MOVE_CAPTURE) TtPrefetch(hashKey[ply]);
+}
+
 // A node that stands pat or has nothing to search: one leaf, no line.
 int QuiesceLeaf(PvNode** pathSlot, int stand) {
     ++leafCount;
@@ -55,7 +63,7 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     if (count == 0) return QuiesceLeaf(pathSlot, stand);
     // Every child probes the table first thing: start those fetches now
     // (make then need not).
-    PrefetchAfterEach(list, count);
+    TtPrefetchAfterEach(list, count);
 
     ++interiorCount;
     ++quiesCount;
@@ -68,7 +76,7 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
         if (ref && (*pathSlot)->move.from != 0) {
             PvNode* element = *pathSlot;
             refutation = element->move;
-            MakeMoveFetched(refutation);
+            MakeFetchedCapture(refutation);
             const int v = -Quiesce(-beta, -a, &element->next, -2, 0, 0, 0);
             UnmakeMove();
             if (v <= best) {
@@ -91,7 +99,7 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     // Searches one capture: true when it cuts off.
     auto searchCapture = [&](const Move move) -> bool {
         PvNode* child = nullptr;
-        MakeMoveFetched(move);
+        MakeFetchedCapture(move);
         const int v = -Quiesce(-beta, -a, &child, -2, 0, 0, 0);
         UnmakeMove();
         if (v <= best) {

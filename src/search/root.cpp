@@ -172,7 +172,7 @@ RootOutcome SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
         bool bestUnshown = false;   // a new best move since the last thinking line
         for (int i = 0; i < count; ++i) {
             bool newBest = false;
-            MakeMove(list[i]);
+            MakeAndFetch(list[i]);
             anyMoveSearched = true;
             if (i == 0) {
                 int low = -INF_SCORE;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "board/make_move.h"
+#include "board/position.h"
 #include "hash/transposition.h"
 #include "search/paths.h"
 
@@ -40,6 +42,13 @@ inline uint32_t pollCountdown = POLL_INTERVAL;
 // The node budget (credited nodes excluded); all bits set means none.
 inline bool NodeLimitReached() {
     return nodeLimit != 0xFFFFFFFFu && nodeCount - virtualNodeCount >= nodeLimit;
+}
+
+// Makes a move of the search and starts fetching the new position's table
+// entries, which the node below probes first thing.
+inline void MakeAndFetch(const Move& move) {
+    MakeMove(move);
+    TtPrefetch(hashKey[ply]);
 }
 
 // Restores the search state to its start-of-process values (tests).

@@ -3,6 +3,7 @@
 // array, at positions met on random games from the perft suites.
 #include "board/key_after.h"
 #include "board_fixture.h"
+#include "hash/transposition.h"
 #include "support/suite_positions.h"
 
 namespace {
@@ -243,7 +244,7 @@ TEST_F(BitsTest, FetchKeyOfAMoveIsTheKeyAfterIt) {
     for (const Move& m : {Move{Sq("e3"), Sq("e4"), 0, 0, 0}, Move{0, 0, 0, 0, 0}, Move{4000, 5000, 0, 0, 0},
                           Move{Sq("e1"), 191, 0, 0, 0}, Move{Sq("e1"), 9, 0, 0, MOVE_DOUBLE_PUSH}}) {
         KeyAfterEstimate(m);
-        PrefetchAfter(m);
+        TtPrefetchAfter(m);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(hashKey[ply], key);

@@ -128,14 +128,9 @@ void Walk(int depth, const std::string& line, WalkStats& stats) {
     }
     const Snapshot before = Snapshot::Take();
     const Colour mover = sideToMove;
-    // Every other move through the entry point for moves whose table
-    // entries were fetched beforehand: it must leave the same position.
-    bool fetched = false;
     for (const Move& m : moves) {
         const std::string next = line + " " + MoveName(m);
-        if (fetched) MakeMoveFetched(m);
-        else MakeMove(m);
-        fetched = !fetched;
+        MakeMove(m);
         ASSERT_EQ(IsAttacked(kingSquare[mover], Opponent(mover)), 0) << next << " leaves the king in check";
         ASSERT_EQ(lastMoveTo, m.to);
         Walk(depth - 1, next, stats);
