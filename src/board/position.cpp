@@ -32,5 +32,4 @@ void ResetPositionStateForTests() {
     checkers[0] = checkers[1] = CheckerInfo{};
     std::memset(pinDirection, 0, sizeof pinDirection);
     pinnedSquareBits = 0;
-    std::memset(historyTable, 0, sizeof historyTable);
 }

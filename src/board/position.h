@@ -69,11 +69,6 @@ inline int16_t pinDirection[SQUARE_LIMIT];
 // The squares given a pin direction, one bit each (order of occupiedSquares).
 inline uint64_t pinnedSquareBits = 0;
 
-// Move-ordering counters [colour][from][to].
-// Rows of 160 counters (153 used): the row offset is two instructions.
-constexpr int HISTORY_ROW = 160;
-inline uint16_t historyTable[2][SQUARE_LIMIT][HISTORY_ROW];
-
 inline uint32_t HashLow(uint64_t key) { return static_cast<uint32_t>(key); }
 inline uint32_t HashHigh(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
 

@@ -33,7 +33,6 @@ void ResetBoard() {
 
     ComputePieceSquareSums();
 
-    std::memset(historyTable, 0, sizeof historyTable);
     lastMoveTo = 0;
 }
 

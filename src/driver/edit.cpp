@@ -13,6 +13,7 @@
 #include "board/setup.h"
 #include "driver/game_state.h"
 #include "driver/line_reader.h"
+#include "search/ordering.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void EditMode(FILE* stream) {
     positionEdited = 1;
     const Colour keptSide = sideToMove;
     ResetBoard();
+    ClearHistoryTable();
     Colour colour = WHITE;
     while (ReadLine(stream, inputLine)) {
         const char first = inputLine[0];

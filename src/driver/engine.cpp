@@ -19,6 +19,7 @@
 #include "eval/setup.h"
 #include "eval/values.h"
 #include "hash/transposition.h"
+#include "search/ordering.h"
 #include "search/paths.h"
 
 namespace {
@@ -116,6 +117,7 @@ void InitialiseEngine() {
     ReadSettings("velmoro.ini");
     InitTranspositionTable();
     SetUpTables(HashKeySeed(), engineSide);
+    ClearHistoryTable();
     ResetAllocationCounters();
 
     ignoreEmptyMove = 1;

@@ -1,5 +1,7 @@
 #include "search/ordering.h"
 
+#include <cstring>
+
 #include "board/position.h"
 #include "eval/values.h"
 
@@ -25,6 +27,8 @@ bool MovePrecedes(const Move& a, const Move& b) {
     const int bGain = static_cast<int>(pieceValue[b.captured & 127]) - static_cast<int>(pieceValue[bMover & 127]);
     return aGain > bGain;
 }
+
+void ClearHistoryTable() { std::memset(historyTable, 0, sizeof historyTable); }
 
 // Max-heap under MovePrecedes: the preferred move rises to the top. On
 // equality the left child stays the candidate.

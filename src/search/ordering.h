@@ -82,6 +82,15 @@ inline int HeapWithoutFirstPick(Move* list, uint64_t* keys, int count) {
 // first move never builds the heap.
 int FirstHeapPick(const uint64_t* keys, int count);
 
+// Move-ordering counters [colour][from][to].
+// Rows of 160 counters (153 used): the row offset is two instructions.
+constexpr int HISTORY_ROW = 160;
+inline uint16_t historyTable[2][SQUARE_LIMIT][HISTORY_ROW];
+
+// Clears the counters: at every search start and with every new board
+// (initialisation, edit mode).
+void ClearHistoryTable();
+
 // Changes of historyTable[colour] so far; a list's keys are stale once the
 // count of its side has moved on.
 inline uint32_t historyUpdates[2] = {0, 0};

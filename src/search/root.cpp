@@ -134,7 +134,7 @@ RootOutcome SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
                         static_cast<unsigned long>(TtFilledCount()));
     }
 
-    std::memset(historyTable, 0, sizeof historyTable);
+    ClearHistoryTable();
     BuildEvalTables();
 
     Move* list = nullptr;

@@ -1,6 +1,7 @@
 #include "search/search_state.h"
 
 #include "board/movegen.h"
+#include "search/ordering.h"
 
 void ResetSearchStateForTests() {
     nodeCount = 0;
@@ -19,6 +20,8 @@ void ResetSearchStateForTests() {
     searchHardDeadline = 0;
     pollCountdown = POLL_INTERVAL;
     mateFound = 0;
+    ClearHistoryTable();
+    historyUpdates[0] = historyUpdates[1] = 0;
     movesGenerated = 0;
     generateCalls = 0;
 }

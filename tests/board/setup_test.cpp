@@ -55,9 +55,8 @@ TEST_F(SetupTest, StartPositionListsMaterialRightsAndKey) {
     EXPECT_EQ(hashKey[0], KeyFromScratch());
 }
 
-TEST_F(SetupTest, ResetBoardEmptiesPositionAndHistoryCounters) {
+TEST_F(SetupTest, ResetBoardEmptiesThePosition) {
     Play("e2e4");
-    historyTable[WHITE][Sq("e2")][Sq("e4")] = 7;
     ResetBoard();
     for (int c = 0; c < BOARD_CELLS; ++c) {
         EXPECT_EQ(board[c], IsRealSquare(c) ? EMPTY : BORDER) << c;
@@ -72,7 +71,6 @@ TEST_F(SetupTest, ResetBoardEmptiesPositionAndHistoryCounters) {
     EXPECT_EQ(enPassantSquare[0], NO_EN_PASSANT);
     EXPECT_EQ(hashKey[0], 0u);
     EXPECT_EQ(material[WHITE], 0);
-    EXPECT_EQ(historyTable[WHITE][Sq("e2")][Sq("e4")], 0);
 }
 
 TEST_F(SetupTest, PlacePieceRefusesWhatWouldCorruptTheLists) {
