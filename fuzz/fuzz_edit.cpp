@@ -65,7 +65,7 @@ void CheckTableMove(const Move& move) {
     const int count = GenerateLegalIntoBuffer(legal);
     bool listed = false;
     for (int i = 0; i < count; ++i) listed = listed || SameMove(legal[i], move);
-    const bool accepted = TtMovePlausible(move) && TtMoveLegal(move);
+    const bool accepted = IsPlausibleMove(move) && IsLegalMove(move);
     Check(accepted == listed);
     if (accepted && PositionIsPlayable(false)) {
         MakeMove(move);

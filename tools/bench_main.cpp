@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             requestedTtBits = 0;
-            InitTranspositionTable();
+            InitTableFromSettings();
             postThinking = 0;
             timeBudget = 2000000000;
             SetForceMode(0);

@@ -761,6 +761,23 @@ bool IsListedMove(const Move& m) {
     return checkCount == 1 && (CheckerCaptureListed(m, mover, us, them) || BlockListed(m, mover, us, them));
 }
 
+bool IsPlausibleMove(const Move& move) {
+    if (move.from >= BOARD_CELLS || move.to >= BOARD_CELLS) return false;
+    const PieceCode mover = board[move.from];
+    if (mover == EMPTY || (mover & BORDER) != 0 || (mover & 1) != sideToMove) return false;
+    const PieceCode target = board[move.to];
+    if (move.captured == 0) return target == EMPTY;
+    if (target == EMPTY) return (move.flags & MOVE_EN_PASSANT) != 0;
+    return (target & BORDER) == 0 && (target & 1) != sideToMove;
+}
+
+// Decided for the one move by the generators' own rules, without building
+// the legal list.
+bool IsLegalMove(const Move& move) {
+    AnalyseChecks();
+    return IsListedMove(move);
+}
+
 int KingHasLegalMove(Square king) {
     return ForEachKingMove(king, sideToMove, [](Square, Square, PieceCode, uint8_t) { return true; }) ? 1 : 0;
 }

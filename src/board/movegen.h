@@ -53,6 +53,14 @@ int GenerateLegalIntoBuffer(Move* buffer);
 // statistics. Relies on AnalyseChecks having run for the current position.
 int GenerateTacticalIntoBuffer(Move* buffer);
 
+// Quick test of a move from elsewhere (a table entry): the mover is the side
+// to move's, the destination empty or holding a piece of the opponent as
+// the move says.
+bool IsPlausibleMove(const Move& move);
+// Whether the move is legal in the current position: the check analysis,
+// then IsListedMove.
+bool IsLegalMove(const Move& move);
+
 // Whether GenerateMoves would list this exact move (all five fields) in the
 // current position, decided for the one move without building the list.
 // Relies on AnalyseChecks having run for the current position.

@@ -226,15 +226,6 @@ void ReadSettings(const char* fileName) {
     std::fclose(file);
 }
 
-uint8_t ChooseKeepMethod(uint8_t current) {
-    if (Use_New != 0) return KEEP_NEW;
-    if (Use_Big1 != 0) return KEEP_BIG1;
-    if (Use_BigAll != 0) return KEEP_BIGALL;
-    if (Use_Deep != 0) return KEEP_DEEP;
-    if (Use_Old != 0) return KEEP_OLD;
-    return current;
-}
-
 void ResetSettingsForTests() {
     use_bookthinker = 0;
     use_resign = 0;

@@ -35,8 +35,5 @@ inline int32_t coordinate_moves = 0;
 
 void ReadSettings(const char* fileName);
 void ApplySetting(const char* key, const char* valueText);
-// Keep method chosen by the Use_* values (first non-zero in priority order);
-// returns current when all are zero.
-uint8_t ChooseKeepMethod(uint8_t current);
 // Restores every setting to its built-in default (tests).
 void ResetSettingsForTests();

@@ -115,7 +115,7 @@ void InterruptHandler(int signalNumber) {
 void InitialiseEngine() {
     timeAdjust = 60;
     ReadSettings("velmoro.ini");
-    InitTranspositionTable();
+    InitTableFromSettings();
     SetUpTables(HashKeySeed(), engineSide);
     ClearHistoryTable();
     ResetAllocationCounters();
@@ -126,6 +126,17 @@ void InitialiseEngine() {
     moveCount = 0;
     ResetMoveAllowance();
 }
+
+uint8_t ChooseKeepMethod(uint8_t current) {
+    if (Use_New != 0) return KEEP_NEW;
+    if (Use_Big1 != 0) return KEEP_BIG1;
+    if (Use_BigAll != 0) return KEEP_BIGALL;
+    if (Use_Deep != 0) return KEEP_DEEP;
+    if (Use_Old != 0) return KEEP_OLD;
+    return current;
+}
+
+void InitTableFromSettings() { InitTranspositionTable(requestedTtBits, ChooseKeepMethod(keepMethod)); }
 
 void ResetAllocationCounters() {
     allocatedMoveLists = 0;

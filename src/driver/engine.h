@@ -15,5 +15,11 @@ int EngineMain(int argc, char** argv);
 void PrintBanner();
 void InterruptHandler(int signalNumber);
 void InitialiseEngine();
+// Keep method chosen by the Use_* settings (first non-zero in priority
+// order); current when all are zero.
+uint8_t ChooseKeepMethod(uint8_t current);
+// The table of the initialisation: the requested size and the keep method
+// of the settings.
+void InitTableFromSettings();
 void ResetAllocationCounters();
 void PrintAllocationCounters();

@@ -202,7 +202,7 @@ int EvaluateGiven(bool canMove, int entryDepth, int entryScore, uint8_t entryFla
         entryFlag = TT_EMPTY;
         entryNodes = 0;
         TtResult found;
-        if (transpo != 0 && TtProbeScore(found)) {
+        if (transpo != 0 && TtProbeScore(found, startPly)) {
             entryDepth = found.depth;
             entryScore = found.score;
             entryFlag = found.flag;

@@ -7,13 +7,8 @@
 #include <sys/mman.h>
 
 #include "base/exit.h"
-#include "board/attacks.h"
 #include "board/geometry.h"
-#include "board/movegen.h"
 #include "board/position.h"
-#include "config/settings.h"
-#include "driver/engine.h"
-#include "search/search_state.h"
 
 namespace {
 
@@ -66,24 +61,20 @@ inline bool IsOld(const TtEntry& entry, int referencePly) {
     return static_cast<int>(ageLimit) + static_cast<int>(entry.timeStamp) < referencePly;
 }
 
-// Distance of the current node from the root of the running search.
-inline int RootDistance() { return static_cast<int>(ply) - static_cast<int>(startPly); }
-
 }  // namespace
 
-void InitTranspositionTable() {
+void InitTranspositionTable(int32_t requestedBits, uint8_t method) {
     nodeLimit = 0xFFFFFFFFu;
     traceDepth = 0;
     transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
-    int bits = requestedTtBits != 0 ? requestedTtBits : kDefaultBits;
+    int bits = requestedBits != 0 ? requestedBits : kDefaultBits;
     if (bits > kMaxBits || bits < 0) {
         std::printf("[velmoro] hash size of %d bits not supported, using %d\n", bits, kDefaultBits);
         bits = kDefaultBits;
     }
     nrTtBits = static_cast<uint8_t>(bits);
     ageLimit = 720;
-    keepMethod = ChooseKeepMethod(keepMethod);
-    if (keepMethod > KEEP_BIGALL) keepMethod = KEEP_NEW;
+    keepMethod = method <= KEEP_BIGALL ? method : KEEP_NEW;
 
     std::printf("Choosing default transpo %d\n", 1);
     std::printf("Choosing default ref %d\n", 1);
@@ -116,6 +107,12 @@ void InitTranspositionTable() {
 
     // The previous game's table is never used again.
     ReleaseTranspositionTable();
+    // A table too small for the entry format is refused before it is made.
+    if (bits - 1 < kMinLevelBits) {
+        std::printf("\n");
+        std::printf("\nERROR: nrTtBits must be at least %d.\n", kMinLevelBits);
+        Terminate(0);
+    }
     ttTable = AllocateTable(bytes);
     if (ttTable == nullptr) AllocationFailed();
     for (unsigned long i = 0; i < entries; ++i) ttTable[i].keyAndBound = 0;
@@ -126,10 +123,6 @@ void InitTranspositionTable() {
     levelEntries = static_cast<uint32_t>(entries / 2);
     levelMask = levelEntries - 1;
     ttPrefetchMask = levelMask;
-    if (bits - 1 < kMinLevelBits) {
-        std::printf("\nERROR: nrTtBits must be at least %d.\n", kMinLevelBits);
-        Terminate(0);
-    }
 }
 
 namespace {
@@ -137,7 +130,7 @@ namespace {
 // The probe; the capture search's evaluation uses no move, so it skips
 // decoding it (the result's move then stays empty).
 template <bool WithMove>
-inline bool Probe(TtResult& result) {
+inline bool Probe(TtResult& result, int rootPly) {
     result = TtResult{};
     if (ttTable == nullptr) return false;
     const uint64_t key = hashKey[ply];
@@ -161,10 +154,11 @@ inline bool Probe(TtResult& result) {
     result.flag = static_cast<uint8_t>(hit->keyAndBound & 3u);
     result.depth = StoredDepth(*hit);
     int score = static_cast<int>(hit->moveAndScore & 0x7FFFu) - INF_SCORE;
+    const int rootDistance = static_cast<int>(ply) - rootPly;
     if (score >= MATE_BOUND) {
-        score -= RootDistance();
+        score -= rootDistance;
     } else if (score <= -MATE_BOUND) {
-        score += RootDistance();
+        score += rootDistance;
     }
     result.score = score;
     result.nodes = hit->subtree;
@@ -191,11 +185,11 @@ inline bool Probe(TtResult& result) {
 
 }  // namespace
 
-bool TtProbe(TtResult& result) { return Probe<true>(result); }
+bool TtProbe(TtResult& result, int rootPly) { return Probe<true>(result, rootPly); }
 
-bool TtProbeScore(TtResult& result) { return Probe<false>(result); }
+bool TtProbeScore(TtResult& result, int rootPly) { return Probe<false>(result, rootPly); }
 
-void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize) {
+void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize, int rootPly) {
     if (ttTable == nullptr) return;
     ++ttWrites;
     const uint64_t key = hashKey[ply];
@@ -203,10 +197,11 @@ void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subt
     const uint32_t high = HashHigh(key);
     const uint32_t index = low & levelMask;
 
+    const int rootDistance = static_cast<int>(ply) - rootPly;
     if (score >= MATE_BOUND) {
-        score += RootDistance();
+        score += rootDistance;
     } else if (score <= -MATE_BOUND) {
-        score -= RootDistance();
+        score -= rootDistance;
     }
     // The score field holds score + 16000 in 15 bits; clamp so that it can
     // never spill into the move fields.
@@ -225,7 +220,7 @@ void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subt
                          (static_cast<uint32_t>(flagsCode[move.flags & 63] & 7u) << 15) |
                          static_cast<uint32_t>(score + INF_SCORE);
     entry.subtree = subtreeSize;
-    entry.timeStamp = static_cast<uint8_t>(startPly & 0xFF);
+    entry.timeStamp = static_cast<uint8_t>(rootPly & 0xFF);
 
     TtEntry& first = TtSlot(index, 0);
     TtEntry& second = TtSlot(index, 1);
@@ -234,7 +229,7 @@ void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subt
         first = entry;
         return;
     }
-    const bool firstOld = timeStamp != 0 && IsOld(first, startPly);
+    const bool firstOld = timeStamp != 0 && IsOld(first, rootPly);
     if (twoLevelTable != 0) {
         if (firstOld) {
             second = first;
@@ -276,23 +271,6 @@ void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subt
         default: write = false; break;  // KEEP_OLD
     }
     if (write) first = entry;
-}
-
-bool TtMovePlausible(const Move& move) {
-    if (move.from >= BOARD_CELLS || move.to >= BOARD_CELLS) return false;
-    const PieceCode mover = board[move.from];
-    if (mover == EMPTY || (mover & BORDER) != 0 || (mover & 1) != sideToMove) return false;
-    const PieceCode target = board[move.to];
-    if (move.captured == 0) return target == EMPTY;
-    if (target == EMPTY) return (move.flags & MOVE_EN_PASSANT) != 0;
-    return (target & BORDER) == 0 && (target & 1) != sideToMove;
-}
-
-// Decided for the one move by the generators' own rules, without building
-// the legal list.
-bool TtMoveLegal(const Move& move) {
-    AnalyseChecks();
-    return IsListedMove(move);
 }
 
 namespace {

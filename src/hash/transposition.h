@@ -111,18 +111,19 @@ struct TtResult {
     Move move;
 };
 
-void InitTranspositionTable();
+// Allocates the table of 2^bits entries (0: the default 19 bits; a size
+// out of range is reported and the default used) and sets the settings of
+// the table, the replacement method among them. The previous table is
+// released.
+void InitTranspositionTable(int32_t bits, uint8_t method);
+// Mate scores are kept as distances from the node and read back as
+// distances from the root, and entries are stamped with the root: the
+// search passes its root ply to the probes and the store.
 // Probes hashKey[ply]; returns true on a hit and fills the result.
-bool TtProbe(TtResult& result);
+bool TtProbe(TtResult& result, int rootPly);
 // The same probe, same counts, without the move (result.move stays empty).
-bool TtProbeScore(TtResult& result);
-void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize);
-// Quick plausibility test of a probed move: mover of the side to move,
-// destination empty or holding a piece of the opponent as the move says.
-bool TtMovePlausible(const Move& move);
-// Full check that a probed move is legal in the current position (flags,
-// mover, destination, en passant, castling right and path, promotion rank).
-bool TtMoveLegal(const Move& move);
+bool TtProbeScore(TtResult& result, int rootPly);
+void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize, int rootPly);
 // Start-of-search clearing of old entries (used when timeStamp is off).
 void TtClearOldEntries(int referencePly);
 uint32_t TtFilledCount();

@@ -54,7 +54,7 @@ bool IsDrawByRule() {
 // statistics, since an "Illegal move" line would make the interface take
 // back its own last move.
 bool TableMoveUsable(const Move& move) {
-    if (move.from != 0 && TtMovePlausible(move) && TtMoveLegal(move)) return true;
+    if (move.from != 0 && IsPlausibleMove(move) && IsLegalMove(move)) return true;
     if (showHashStats) {
         char text[8];
         FormatMoveText(move, text);
@@ -123,7 +123,7 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
     Move tableMove{};
     if (transpo) {
         TtResult entry;
-        if (TtProbe(entry) && TableMoveUsable(entry.move)) {
+        if (TtProbe(entry, startPly) && TableMoveUsable(entry.move)) {
             storedDepth = entry.depth;
             ttScore = entry.score;
             ttFlag = entry.flag;
@@ -409,7 +409,7 @@ completion:
     FreeMoveList(list);
     AddHistory(bestMove, depth);
     const uint8_t flag = best <= alpha0 ? TT_UPPER : (best >= beta ? TT_LOWER : TT_EXACT);
-    if (transpo) TtStore(flag, depth, best, bestMove, nodeCount - nodesAtEntry);
+    if (transpo) TtStore(flag, depth, best, bestMove, nodeCount - nodesAtEntry, startPly);
     if (traced) PrintTraceMove("To table: %s (val:%d, depth:%d, flag:%d)\n", bestMove, best, depth, flag);
     return best;
 }

@@ -54,9 +54,9 @@ void MoveToFront(Move* list, int k) {
 // back its own last move) and counted.
 void PlaceTableMoveFirst(Move* list, int count) {
     TtResult entry;
-    if (!TtProbe(entry)) return;
+    if (!TtProbe(entry, startPly)) return;
     const Move& move = entry.move;
-    if (move.from == 0 || !TtMovePlausible(move) || !TtMoveLegal(move)) {
+    if (move.from == 0 || !IsPlausibleMove(move) || !IsLegalMove(move)) {
         if (showHashStats) {
             char text[8];
             FormatMoveText(move, text);
@@ -263,7 +263,7 @@ RootOutcome SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
 
     if (transpo) {
         const int storedDepth = d - 1 < 31 ? d - 1 : 31;
-        TtStore(TT_EXACT, storedDepth, scoreSlot, resultMove, subtree);
+        TtStore(TT_EXACT, storedDepth, scoreSlot, resultMove, subtree, startPly);
         if (showHashStats) {
             PrintTableStatistics();
             if (illegalTtMoves != 0)

@@ -214,27 +214,27 @@ TEST_F(Evaluation, BigAllCreditsTheEntrysNodes) {
 
 TEST_F(Evaluation, ProbesTheTableItselfWhenAsked) {
     requestedTtBits = 10;
-    Quietly(InitTranspositionTable);
+    Quietly(InitTableFromSettings);
     Setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     SetLead(40);
     ttReads = ttHits = 0;
     EXPECT_EQ(Evaluate(-2, 0, 0, 0), 40);  // miss
     EXPECT_EQ(ttReads, 1u);
-    TtStore(TT_EXACT, 2, 123, Move{Sq("g1"), Sq("f3"), 0, 0, 0}, 55);
+    TtStore(TT_EXACT, 2, 123, Move{Sq("g1"), Sq("f3"), 0, 0, 0}, 55, startPly);
     EXPECT_EQ(Evaluate(-2, 0, 0, 0), 123);
     EXPECT_EQ(ttHits, 1u);
-    TtStore(TT_LOWER, 2, 10, Move{}, 55);
+    TtStore(TT_LOWER, 2, 10, Move{}, 55, startPly);
     EXPECT_EQ(Evaluate(-2, 0, 0, 0), 40);
     EXPECT_EQ(ttHits, 2u);
     transpo = 0;
-    TtStore(TT_EXACT, 2, 123, Move{}, 55);
+    TtStore(TT_EXACT, 2, 123, Move{}, 55, startPly);
     EXPECT_EQ(Evaluate(-2, 0, 0, 0), 40);
     EXPECT_EQ(ttHits, 2u);
     transpo = 1;
 
     // The probe counts even when the position is in check.
     Setup("4k3/8/8/8/8/8/4r3/Q3K3 w - - 0 1");
-    TtStore(TT_EXACT, 2, 123, Move{}, 55);
+    TtStore(TT_EXACT, 2, 123, Move{}, 55, startPly);
     EXPECT_EQ(Evaluate(-2, 0, 0, 0), -16000);
     EXPECT_EQ(ttHits, 3u);
 }

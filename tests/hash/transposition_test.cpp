@@ -6,6 +6,7 @@
 
 #include "base/exit.h"
 #include "board/geometry.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "config/settings.h"
@@ -30,7 +31,7 @@ std::string InitCapturingExit(int& status) {
     terminateHook = [](int s) { throw TerminateCalled{s}; };
     const std::string out = CaptureOutput([&] {
         try {
-            InitTranspositionTable();
+            InitTableFromSettings();
         } catch (const TerminateCalled& t) {
             status = t.status;
         }
@@ -76,7 +77,7 @@ protected:
         Use_Big1 = 1;
         keepMethod = KEEP_NEW;
         requestedTtBits = 8;  // 128 entries per level
-        CaptureOutput(InitTranspositionTable);
+        CaptureOutput(InitTableFromSettings);
         InitMoveCodeTables();
         CaptureOutput(ResetBoard);
         ply = 0;
@@ -98,7 +99,7 @@ protected:
     // Stores at key (low, high) a quiet move whose to-square tags the entry.
     static void StoreTagged(uint32_t low, uint32_t high, uint8_t flag, int depth, uint32_t nodes, int score = 0) {
         SetKey(low, high);
-        TtStore(flag, depth, score, Move{Sq("a2"), Sq("a3"), 0, 0, 0}, nodes);
+        TtStore(flag, depth, score, Move{Sq("a2"), Sq("a3"), 0, 0, 0}, nodes, startPly);
     }
     // The high key word held by a slot, 0 when empty. Slots are numbered
     // level by level (index, then index + level size for the second level).
@@ -156,13 +157,14 @@ TEST_F(TranspositionTable, InitialisationReportsAndSizes) {
     }
 }
 
-TEST_F(TranspositionTable, TooFewBitsStopAfterTheTableIsReported) {
+// The report is printed as for any size; the table itself is never made.
+TEST_F(TranspositionTable, TooFewBitsStopBeforeTheTableIsMade) {
     requestedTtBits = 7;
     int status = -1;
     const std::string out = InitCapturingExit(status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, ExpectedReport(7, "Big1") + "\nERROR: nrTtBits must be at least 7.\n");
-    EXPECT_NE(ttTable, nullptr);
+    EXPECT_EQ(ttTable, nullptr);
 
     requestedTtBits = 8;
     EXPECT_EQ(InitCapturingExit(status), ExpectedReport(8, "Big1"));
@@ -173,11 +175,11 @@ TEST_F(TranspositionTable, TooFewBitsStopAfterTheTableIsReported) {
 TEST_F(TranspositionTable, NewInitialisationStartsEmpty) {
     StoreTagged(5, 1, TT_EXACT, 1, 1);
     EXPECT_EQ(TtFilledCount(), 1u);
-    CaptureOutput(InitTranspositionTable);
+    CaptureOutput(InitTableFromSettings);
     EXPECT_EQ(TtFilledCount(), 0u);
     TtResult result;
     SetKey(5, 1);
-    EXPECT_FALSE(TtProbe(result));
+    EXPECT_FALSE(TtProbe(result, startPly));
 }
 
 TEST_F(TranspositionTable, EntryPackingRoundTrip) {
@@ -207,9 +209,9 @@ TEST_F(TranspositionTable, EntryPackingRoundTrip) {
     for (const Case& c : cases) {
         low += 0x101u;  // a fresh slot each time
         SetKey(low, 0xCAFEF00Du);
-        TtStore(c.flag, c.depth, c.score, c.move, c.nodes);
+        TtStore(c.flag, c.depth, c.score, c.move, c.nodes, startPly);
         TtResult r;
-        ASSERT_TRUE(TtProbe(r)) << c.name;
+        ASSERT_TRUE(TtProbe(r, startPly)) << c.name;
         EXPECT_EQ(r.flag, c.flag) << c.name;
         EXPECT_EQ(r.depth, c.storedDepth) << c.name;
         EXPECT_EQ(r.score, c.score) << c.name;
@@ -222,7 +224,7 @@ TEST_F(TranspositionTable, EntryPackingRoundTrip) {
         const uint32_t reads = ttReads, hits = ttHits;
         TtResult q;
         q.move = c.move;
-        ASSERT_TRUE(TtProbeScore(q)) << c.name;
+        ASSERT_TRUE(TtProbeScore(q, startPly)) << c.name;
         EXPECT_EQ(q.flag, r.flag) << c.name;
         EXPECT_EQ(q.depth, r.depth) << c.name;
         EXPECT_EQ(q.score, r.score) << c.name;
@@ -238,7 +240,7 @@ TEST_F(TranspositionTable, EntryFieldLayout) {
     ply = startPly;
     SetKey(0xABCDEF85u, 0x01020304u);
     const Move move{Sq("e2"), Sq("d1"), 0, ROOK | WHITE, MOVE_PROMOTION};
-    TtStore(TT_LOWER, 6, -100, move, 0xDEADBEEFu);
+    TtStore(TT_LOWER, 6, -100, move, 0xDEADBEEFu, startPly);
     const TtEntry& e = TtSlot(0xABCDEF85u & (kLevel - 1), 0);
     // Index bits below nrTtBits are implied; bits 7.. nrTtBits-1 are zero (none at 7 bits).
     EXPECT_EQ(e.keyAndBound, (0xABCDEF85u & ~(kLevel - 1)) | (6u << 2) | TT_LOWER);
@@ -257,9 +259,9 @@ TEST_F(TranspositionTable, ScoresAreClampedBeforePacking) {
     for (const Case& c : cases) {
         SetKey(0x700u, 0x55u);
         const Move move{Sq("b1"), Sq("c3"), 0, 0, 0};
-        TtStore(TT_EXACT, 4, c.stored, move, 11);
+        TtStore(TT_EXACT, 4, c.stored, move, 11, startPly);
         TtResult r;
-        ASSERT_TRUE(TtProbe(r));
+        ASSERT_TRUE(TtProbe(r, startPly));
         EXPECT_EQ(r.score, c.probed) << c.stored;
         EXPECT_TRUE(SameMove(r.move, move)) << c.stored;
         EXPECT_EQ(r.flag, TT_EXACT);
@@ -284,13 +286,13 @@ TEST_F(TranspositionTable, MateScoresAreStoredRelativeToThePosition) {
         startPly = 10;
         ply = static_cast<uint16_t>(startPly + c.storeDistance);
         SetKey(0x4400u, 0x99u);
-        TtStore(TT_EXACT, 3, c.score, Move{}, 0);
+        TtStore(TT_EXACT, 3, c.score, Move{}, 0, startPly);
         // A later search: another root, the position at another distance.
         startPly = 20;
         ply = static_cast<uint16_t>(startPly + c.probeDistance);
         SetKey(0x4400u, 0x99u);
         TtResult r;
-        ASSERT_TRUE(TtProbe(r));
+        ASSERT_TRUE(TtProbe(r, startPly));
         EXPECT_EQ(r.score, c.expected) << c.score << " at " << c.storeDistance << " -> " << c.probeDistance;
     }
 }
@@ -328,7 +330,7 @@ TEST_F(TranspositionTable, CollidingStoreIsPlacedByKeepMethod) {
     };
     const uint32_t index = 0x2Au;
     for (const Case& c : cases) {
-        CaptureOutput(InitTranspositionTable);
+        CaptureOutput(InitTableFromSettings);
         twoLevelTable = static_cast<uint8_t>(c.twoLevels);
         keepMethod = c.keep;
         useFlag = static_cast<uint8_t>(c.useFlagSetting);
@@ -344,14 +346,14 @@ TEST_F(TranspositionTable, CollidingStoreIsPlacedByKeepMethod) {
         TtResult r;
         SetKey(index | 0x1000u, A);
         const bool keptA = c.first == A || c.second == A;
-        ASSERT_EQ(TtProbe(r), keptA) << c.name;
+        ASSERT_EQ(TtProbe(r, startPly), keptA) << c.name;
         if (keptA) {
             EXPECT_EQ(r.depth, 5) << c.name;
             EXPECT_EQ(r.nodes, 100u) << c.name;
             EXPECT_EQ(r.flag, TT_LOWER) << c.name;
         }
         SetKey(index | 0x2000u, B);
-        EXPECT_EQ(TtProbe(r), c.first == B || c.second == B) << c.name;
+        EXPECT_EQ(TtProbe(r, startPly), c.first == B || c.second == B) << c.name;
     }
 }
 
@@ -362,7 +364,7 @@ TEST_F(TranspositionTable, SamePositionOverwritesWithoutCollision) {
     EXPECT_EQ(SlotOwner(0x31u + kLevel), 0u);
     TtResult r;
     SetKey(0x31u, 9);
-    ASSERT_TRUE(TtProbe(r));
+    ASSERT_TRUE(TtProbe(r, startPly));
     EXPECT_EQ(r.flag, TT_EXACT);
     EXPECT_EQ(r.depth, 1);
 
@@ -370,10 +372,10 @@ TEST_F(TranspositionTable, SamePositionOverwritesWithoutCollision) {
     StoreTagged(0x31u | 0x80u, 9, TT_EXACT, 20, 9000);
     EXPECT_EQ(ttCollisions, 1u);
     SetKey(0x31u, 9);
-    ASSERT_TRUE(TtProbe(r));
+    ASSERT_TRUE(TtProbe(r, startPly));
     EXPECT_EQ(r.depth, 1);
     SetKey(0x31u | 0x80u, 9);
-    ASSERT_TRUE(TtProbe(r));
+    ASSERT_TRUE(TtProbe(r, startPly));
     EXPECT_EQ(r.depth, 20);
 }
 
@@ -386,13 +388,13 @@ TEST_F(TranspositionTable, SecondLevelIsReadOnlyBehindAFilledFirstSlot) {
 
     ttReads = ttHits = 0;
     SetKey(0x10u, 1);
-    EXPECT_TRUE(TtProbe(r));
+    EXPECT_TRUE(TtProbe(r, startPly));
     EXPECT_EQ(ttReads, 1u);
     SetKey(0x10u, 2);
-    EXPECT_TRUE(TtProbe(r));
+    EXPECT_TRUE(TtProbe(r, startPly));
     EXPECT_EQ(ttReads, 3u);
     SetKey(0x10u, 3);
-    EXPECT_FALSE(TtProbe(r));
+    EXPECT_FALSE(TtProbe(r, startPly));
     EXPECT_EQ(ttReads, 5u);
     EXPECT_EQ(ttHits, 2u);
     EXPECT_EQ(r.depth, -1);
@@ -400,14 +402,14 @@ TEST_F(TranspositionTable, SecondLevelIsReadOnlyBehindAFilledFirstSlot) {
     // One level: the second slot is never consulted.
     twoLevelTable = 0;
     SetKey(0x10u, 2);
-    EXPECT_FALSE(TtProbe(r));
+    EXPECT_FALSE(TtProbe(r, startPly));
     EXPECT_EQ(ttReads, 6u);
     twoLevelTable = 1;
 
     // An empty first slot hides what the second holds.
     TtSlot(0x10u, 0).keyAndBound = 0;
     SetKey(0x10u, 2);
-    EXPECT_FALSE(TtProbe(r));
+    EXPECT_FALSE(TtProbe(r, startPly));
     EXPECT_EQ(ttReads, 7u);
 }
 
@@ -508,19 +510,19 @@ TEST_F(TranspositionTable, MovePlausibility) {
         // Not a legality test: a capture flag with nothing captured passes.
         {"capture flag, captured 0", {Sq("g1"), Sq("f3"), 0, 0, MOVE_CAPTURE}, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(TtMovePlausible(c.move), c.plausible) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(IsPlausibleMove(c.move), c.plausible) << c.name;
     sideToMove = BLACK;
-    EXPECT_TRUE(TtMovePlausible(Move{Sq("d5"), Sq("c3"), 0, 0, 0}));
-    EXPECT_TRUE(TtMovePlausible(Move{Sq("d5"), Sq("e3"), 0, 0, 0}));
-    EXPECT_FALSE(TtMovePlausible(Move{Sq("g1"), Sq("f3"), 0, 0, 0}));
+    EXPECT_TRUE(IsPlausibleMove(Move{Sq("d5"), Sq("c3"), 0, 0, 0}));
+    EXPECT_TRUE(IsPlausibleMove(Move{Sq("d5"), Sq("e3"), 0, 0, 0}));
+    EXPECT_FALSE(IsPlausibleMove(Move{Sq("g1"), Sq("f3"), 0, 0, 0}));
 }
 
 TEST_F(TranspositionTable, ProbeOnlyBeforeAnyTableIsHarmless) {
     ReleaseTranspositionTable();
     TtResult r;
     SetKey(1, 2);
-    EXPECT_FALSE(TtProbe(r));
-    TtStore(TT_EXACT, 1, 0, Move{}, 0);
+    EXPECT_FALSE(TtProbe(r, startPly));
+    TtStore(TT_EXACT, 1, 0, Move{}, 0, startPly);
     EXPECT_EQ(TtFilledCount(), 0u);
     EXPECT_EQ(TtFillPercent(), 0.0);
     EXPECT_EQ(TtExpectedCollisions(10), 0u);
@@ -554,6 +556,6 @@ TEST(TableMoveLegality, OnlyGeneratedMovesPass) {
         {"quiet pawn push", {Sq("e5"), Sq("e6"), 0, 0, 0}, true},
         {"black's move", {Sq("d5"), Sq("d4"), 0, 0, 0}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(TtMoveLegal(c.move), c.legal) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(IsLegalMove(c.move), c.legal) << c.name;
     ResetPositionStateForTests();
 }

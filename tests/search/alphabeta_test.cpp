@@ -10,6 +10,7 @@
 #include "eval/evaluate.h"
 #include "search/quiesce.h"
 #include "search/root.h"
+#include "search/search_state.h"
 #include "search_fixture.h"
 
 namespace {
@@ -184,7 +185,7 @@ TEST_F(AlphaBetaTest, TableEntriesCutOffByDepthAndBound) {
         startPly = ply;
         MakeMove(FindMove("e2", "e3"));
         const Move reply = FindMove("e8", "d7");
-        TtStore(c.flag, c.storedDepth, c.storedScore, reply, 10);
+        TtStore(c.flag, c.storedDepth, c.storedScore, reply, 10, startPly);
         nodeCount = leafCount = interiorCount = 0;
         stopSearch = 0;
         PvNode* slot = nullptr;
@@ -241,7 +242,7 @@ TEST_F(AlphaBetaTest, RefusedTableMoveIsIgnoredAndOnlyReportedWithStatistics) {
         MakeMove(FindMove("e2", "e3"));
         // A move of a piece that is not there: fails the table-move test.
         const Move bogus{Sq("a8"), Sq("a7"), 0, 0, 0};
-        TtStore(TT_EXACT, 5, 123, bogus, 10);
+        TtStore(TT_EXACT, 5, 123, bogus, 10, startPly);
         showHashStats = stats;
         illegalTtMoves = 0;
         nodeCount = interiorCount = 0;
@@ -353,7 +354,7 @@ TEST_F(AlphaBetaTest, BigAllCreditsTheEntrysSubtree) {
     keepMethod = KEEP_BIGALL;
     startPly = ply;
     MakeMove(FindMove("e2", "e3"));
-    TtStore(TT_EXACT, 4, 25, FindMove("e8", "d7"), 1000);
+    TtStore(TT_EXACT, 4, 25, FindMove("e8", "d7"), 1000, startPly);
     nodeCount = virtualNodeCount = leafCount = 0;
     stopSearch = 0;
     PvNode* slot = nullptr;

@@ -12,6 +12,7 @@
 #include "driver/move_cycle.h"
 #include "driver/protocol_support.h"
 #include "search/root.h"
+#include "search/search_state.h"
 #include "search_fixture.h"
 
 namespace {
@@ -213,7 +214,7 @@ TEST_F(Root, NegativeDepthStoresTheRootAndReturnsTheTableMove) {
     EXPECT_TRUE(SameMove(again.move, first.move));
     EXPECT_EQ(again.score, 0);
     TtResult entry;
-    ASSERT_TRUE(TtProbe(entry));
+    ASSERT_TRUE(TtProbe(entry, startPly));
     EXPECT_EQ(entry.depth, 0);
     EXPECT_EQ(entry.flag, TT_EXACT);
     EXPECT_EQ(entry.score, 0);

@@ -73,7 +73,7 @@ protected:
         requestedTtBits = 16;
         {
             StdoutCapture quiet;
-            InitTranspositionTable();
+            InitTableFromSettings();
         }
         postThinking = 0;
         timeBudget = 100000000;
@@ -91,7 +91,7 @@ protected:
     // A fresh, empty transposition table.
     void ResetTable() {
         StdoutCapture quiet;
-        InitTranspositionTable();
+        InitTableFromSettings();
     }
 
     // Sets up a position with the evaluation tables of a search start.

@@ -159,7 +159,7 @@ bool JudgeHere(std::mt19937& random, int alterations, int randoms, Tally& tally,
     tally.inCheck += checkCount > 0;
     auto judge = [&](const Move& m, const char* what) {
         const bool expected = InList(list, m);
-        if (TtMoveLegal(m) != expected) {
+        if (IsLegalMove(m) != expected) {
             std::string trail;
             for (int p = 0; p < ply; ++p) trail += std::to_string(gameMoves[p].from) + "-" + std::to_string(gameMoves[p].to) + " ";
             ADD_FAILURE() << fen << " after " << trail << ": " << what << " " << m.from << "-" << m.to << " captured "
@@ -248,7 +248,7 @@ TEST_F(ListedMoveTest, RefusesSquaresOffTheBoard) {
     const Square e1 = MakeSquare(5, 1);
     for (const Move& m : {Move{e1, 0, 0, 0, 0}, Move{0, e1, 0, 0, 0}, Move{e1, 9, 0, 0, 0}, Move{e1, 153, 0, 0, 0},
                           Move{e1, 191, 0, 0, 0}, Move{4000, 5000, 0, 0, 0}, Move{e1, 65535, 0, 0, MOVE_CASTLE_KING}}) {
-        EXPECT_FALSE(TtMoveLegal(m)) << m.from << "-" << m.to;
+        EXPECT_FALSE(IsLegalMove(m)) << m.from << "-" << m.to;
     }
 }
 
