@@ -57,10 +57,6 @@ inline void AddPromotions(Out& out, Colour us, Square from, Square to, PieceCode
 
 inline bool OnPromotionRank(Colour us, Square s) { return RankOf(s) == (us == WHITE ? 7 : 2); }
 
-// A move along step is allowed for a piece with this pin direction.
-inline bool PinAllows(int pin, int step) { return pin == 0 || pin == step || pin == -step; }
-inline bool PushAllowed(int pin) { return pin == 0 || pin == 16 || pin == -16; }
-
 // Sliders of the colour standing first on the lines through s that their
 // moves use, each given with its line: visit(square, line 0..7).
 template <typename Visit>
@@ -117,9 +113,9 @@ inline void KnightMoves(Square from, Colour them, Out& out) {
     }
 }
 
-// Whether taking en passant from f to t keeps the king's rank closed: with
-// both pawns off it, no rook or queen of them may stand next to the king.
-[[gnu::cold, gnu::noinline]] bool EnPassantKeepsRankClosed(Square f, Square t, Colour us, Colour them) {
+}  // namespace
+
+bool EnPassantKeepsRankClosed(Square f, Square t, Colour us, Colour them) {
     const Square king = kingSquare[us];
     if (king == 0 || RankOf(king) != RankOf(f)) return true;
     const Square victimSquare = static_cast<Square>(us == WHITE ? t - 16 : t + 16);
@@ -139,6 +135,8 @@ inline void KnightMoves(Square from, Colour them, Out& out) {
     board[victimSquare] = savedVictim;
     return closed;
 }
+
+namespace {
 
 // Pawn captures to both sides, en passant included.
 inline void PawnCaptureSteps(Square f, Colour us, Colour them, int pin, bool promoting, Out& out) {

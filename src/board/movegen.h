@@ -53,6 +53,15 @@ int GenerateLegalIntoBuffer(Move* buffer);
 // statistics. Relies on AnalyseChecks having run for the current position.
 int GenerateTacticalIntoBuffer(Move* buffer);
 
+// A move along step is allowed for a piece with this pin direction (the
+// step from its king toward the pinning piece, or 0).
+inline bool PinAllows(int pin, int step) { return pin == 0 || pin == step || pin == -step; }
+// A pawn with this pin direction may push.
+inline bool PushAllowed(int pin) { return pin == 0 || pin == 16 || pin == -16; }
+// Whether taking en passant from f to t keeps the king's rank closed: with
+// both pawns off it, no rook or queen of them may stand next to the king.
+[[gnu::cold, gnu::noinline]] bool EnPassantKeepsRankClosed(Square f, Square t, Colour us, Colour them);
+
 // Quick test of a move from elsewhere (a table entry): the mover is the side
 // to move's, the destination empty or holding a piece of the opponent as
 // the move says.

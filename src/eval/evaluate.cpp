@@ -5,8 +5,6 @@
 #include "board/geometry.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "hash/transposition.h"
-#include "search/search_state.h"
 
 using namespace board_bits;
 
@@ -21,46 +19,18 @@ inline bool IsTheirs(PieceCode code, Colour them) {
 
 inline bool EmptyOrTheirs(PieceCode code, Colour them) { return code == EMPTY || IsTheirs(code, them); }
 
-inline bool PinAllows(int pin, int step) { return pin == 0 || pin == step || pin == -step; }
-
-// First occupied square of a zero-terminated ray, 0 at the edge.
-inline Square FirstOccupied(const Square* ray, int limit) {
-    for (int i = 0; i < limit; ++i) {
-        const Square s = ray[i];
-        if (s == 0 || board[s] != EMPTY) return s;
-    }
-    return 0;
-}
-
-// An en-passant capture from `from` onto `to` is legal unless lifting both
-// pawns opens the king's rank to a rook or queen of them.
-[[gnu::cold, gnu::noinline]] bool EnPassantIsLegal(Square from, Square to, Colour us, Colour them) {
-    const Square victim = us == WHITE ? static_cast<Square>(to - 16) : static_cast<Square>(to + 16);
-    board[from] = EMPTY;
-    board[victim] = EMPTY;
-    bool legal = true;
-    const Square king = kingSquare[us];
-    for (int d = 2; d <= 3 && legal; ++d) {   // orthogonal directions +1 and -1
-        const Square s = FirstOccupied(orthogonalRays[king][d], 14);
-        if (s != 0 && IsTheirs(board[s], them) && (board[s] & (ROOK | QUEEN)) != 0) legal = false;
-    }
-    board[from] = static_cast<PieceCode>(PAWN | us);
-    board[victim] = static_cast<PieceCode>(PAWN | them);
-    return legal;
-}
-
 // Whether the piece on s has a legal move (not in check): the per-piece rule.
 [[gnu::cold, gnu::noinline]] bool PieceHasMove(Square s, PieceCode piece, Colour us, Colour them) {
     const Square epSquare = enPassantSquare[ply];
     const int pin = pinDirection[s];
     if (piece & PAWN) {
-        if ((pin == 0 || pin == 16 || pin == -16) && board[pawnPush[us][s].single] == EMPTY) return true;
+        if (PushAllowed(pin) && board[pawnPush[us][s].single] == EMPTY) return true;
         for (int j = 0; j < 2; ++j) {
             if (!PinAllows(pin, pawnCaptureDirections[us][j])) continue;
             const Square t = pawnCaptureTargets[us][s][j];
             if (t == 0) continue;
             if (t == epSquare) {
-                if (EnPassantIsLegal(s, t, us, them)) return true;
+                if (EnPassantKeepsRankClosed(s, t, us, them)) return true;
             } else if (IsTheirs(board[t], them)) {
                 return true;
             }
@@ -130,7 +100,7 @@ bool HasMoveNotInCheck(Colour us, Colour them) {
     const Square epSquare = enPassantSquare[ply];
     if (epSquare < SQUARE_LIMIT && SquareMask(epSquare) != 0) {
         for (uint64_t b = pieceBits[us][0] & loose & bitTables.pawnFrom[us][BitIndex(epSquare)]; b != 0; b &= b - 1) {
-            if (EnPassantIsLegal(bitTables.square[__builtin_ctzll(b)], epSquare, us, them)) return true;
+            if (EnPassantKeepsRankClosed(bitTables.square[__builtin_ctzll(b)], epSquare, us, them)) return true;
         }
     }
     for (uint64_t b = own & pinnedSquareBits; b != 0; b &= b - 1) {
@@ -187,53 +157,12 @@ bool HasLegalMove() {
     return KingHasLegalMove(kingSquare[us]) != 0;
 }
 
-int Evaluate(int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes) {
-    // The table is probed after the legal-move test, which changes nothing
-    // the probe reads, so that the entry's cache line has had time to come
-    // in (make fetches it).
-    AnalyseChecks();
-    return EvaluateGiven(HasLegalMove(), entryDepth, entryScore, entryFlag, entryNodes);
-}
-
-int EvaluateGiven(bool canMove, int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes) {
-    if (entryDepth == -2) {
-        entryDepth = -1;
-        entryScore = 0;
-        entryFlag = TT_EMPTY;
-        entryNodes = 0;
-        TtResult found;
-        if (transpo != 0 && TtProbeScore(found, startPly)) {
-            entryDepth = found.depth;
-            entryScore = found.score;
-            entryFlag = found.flag;
-            entryNodes = found.nodes;
-        }
-    }
-
-    if (!canMove) {
-        return checkCount > 0 ? (static_cast<int>(ply) - static_cast<int>(startPly)) - MATE_SCORE : 0;
-    }
-    if (checkCount > 0) return -INF_SCORE;
-
+int StaticScore() {
     const Colour us = sideToMove;
     const Colour them = Opponent(us);
     const int32_t sum = (material[us] + pieceSquareSum[us]) - (material[them] + pieceSquareSum[them]);
-    int score = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(sum) & 0xFFFFu));
-    if (score > kStaticLimit) score = kStaticLimit;
-    if (score < -kStaticLimit) score = -kStaticLimit;
-
-    if (ttValue != 0 && entryDepth != -1) {
-        if (keepMethod == KEEP_BIGALL) {
-            virtualNodeCount += entryNodes;
-            nodeCount += entryNodes;
-        }
-        const int bound = static_cast<int16_t>(entryScore);
-        switch (entryFlag) {
-            case TT_EXACT: score = bound; break;
-            case TT_UPPER: if (bound < score) score = bound; break;
-            case TT_LOWER: if (bound > score) score = bound; break;
-            default: break;
-        }
-    }
+    const int score = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(sum) & 0xFFFFu));
+    if (score > kStaticLimit) return kStaticLimit;
+    if (score < -kStaticLimit) return -kStaticLimit;
     return score;
 }

@@ -1,11 +1,10 @@
-// Static evaluation with its legal-move test.
+// Static evaluation: the legal-move test and the material and positional
+// score.
 #pragma once
 
-#include <cstdint>
-
-int Evaluate(int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes);
-// Evaluate after its check analysis and legal-move test, given the test's
-// answer (a caller that lists the moves anyway knows it).
-int EvaluateGiven(bool canMove, int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes);
 // Whether the side to move has a legal move; AnalyseChecks must have run.
 bool HasLegalMove();
+// Material plus piece-square sums of the side to move minus the opponent's,
+// as a 16-bit value, kept below the mate range (so that material is never
+// read as a mate).
+int StaticScore();

@@ -10,6 +10,7 @@
 #include "hash/transposition.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
+#include "search/stand_pat.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "eval/values.h"
 #include "hash/transposition.h"
 #include "search/search_state.h"
+#include "search/stand_pat.h"
 #include "support/capture_output.h"
 #include "support/squares.h"
 

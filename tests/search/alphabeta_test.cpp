@@ -11,6 +11,7 @@
 #include "search/quiesce.h"
 #include "search/root.h"
 #include "search/search_state.h"
+#include "search/stand_pat.h"
 #include "search_fixture.h"
 
 namespace {

@@ -1,0 +1,53 @@
+#include "search/stand_pat.h"
+
+#include "board/attacks.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "hash/transposition.h"
+#include "search/search_state.h"
+
+int Evaluate(int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes) {
+    // The table is probed after the legal-move test, which changes nothing
+    // the probe reads, so that the entry's cache line has had time to come
+    // in (make fetches it).
+    AnalyseChecks();
+    return EvaluateGiven(HasLegalMove(), entryDepth, entryScore, entryFlag, entryNodes);
+}
+
+int EvaluateGiven(bool canMove, int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes) {
+    if (entryDepth == -2) {
+        entryDepth = -1;
+        entryScore = 0;
+        entryFlag = TT_EMPTY;
+        entryNodes = 0;
+        TtResult found;
+        if (transpo != 0 && TtProbeScore(found, startPly)) {
+            entryDepth = found.depth;
+            entryScore = found.score;
+            entryFlag = found.flag;
+            entryNodes = found.nodes;
+        }
+    }
+
+    if (!canMove) {
+        return checkCount > 0 ? (static_cast<int>(ply) - static_cast<int>(startPly)) - MATE_SCORE : 0;
+    }
+    if (checkCount > 0) return -INF_SCORE;
+
+    int score = StaticScore();
+
+    if (ttValue != 0 && entryDepth != -1) {
+        if (keepMethod == KEEP_BIGALL) {
+            virtualNodeCount += entryNodes;
+            nodeCount += entryNodes;
+        }
+        const int bound = static_cast<int16_t>(entryScore);
+        switch (entryFlag) {
+            case TT_EXACT: score = bound; break;
+            case TT_UPPER: if (bound < score) score = bound; break;
+            case TT_LOWER: if (bound > score) score = bound; break;
+            default: break;
+        }
+    }
+    return score;
+}
