@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
             SetEngineSide(sideToMove);
             MaterialCensus(engineSide);
             const double started = MonotonicSeconds();
-            SearchRoot(depth, best, score);
+            SearchRoot(depth, timeBudget, hardTimeLimit, best, score);
             seconds = MonotonicSeconds() - started;
         }
         char text[8] = "-------";

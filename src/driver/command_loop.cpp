@@ -17,6 +17,7 @@
 #include "driver/protocol_support.h"
 #include "driver/time_control.h"
 #include "search/root.h"
+#include "search/search_state.h"
 
 namespace {
 
@@ -405,6 +406,7 @@ void GoCommand() {
 void CommandLoop(FILE* stream) {
     commandStream = stream;
     inputStream = stream;
+    inputPendingHook = AnalyzeInputPending;
     SetForceMode(1);
     for (;;) {
         // The move cycle either plays a move, sets force mode or ends the

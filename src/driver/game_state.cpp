@@ -30,20 +30,15 @@ void SetForceMode(int32_t on) {
 }
 
 void ResetDriverStateForTests() {
+    ResetSearchSwitchesForTests();
     std::memset(inputLine, 0, sizeof inputLine);
     std::memset(commandWord, 0, sizeof commandWord);
 
     SetEngineSide(BLACK);
     SetForceMode(1);
-    analyzeMode = 0;
-    icsMode = 0;
     xboardMode = 0;
     blackToMoveSetup = 0;
-    positionEdited = 0;
-    moveNowRequest = 0;
-    stopSearch = 0;
     moveCount = 0;
-    postThinking = 1;
     rootScore = 0;
 
     resignCounter = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/search_state.h"
 
 constexpr int LINE_SIZE = 256;
 
@@ -23,16 +24,12 @@ inline const int32_t& forceMode = game_detail::forceMode;
 void SetEngineSide(Colour side);
 void SetForceMode(int32_t on);
 
-// Command loop state.
-inline int32_t analyzeMode = 0;
-inline int32_t icsMode = 0;
+// Command loop state (the switches the search reads, analyzeMode, icsMode,
+// positionEdited, moveNowRequest, stopSearch and postThinking, are the
+// search's: search/search_state.h).
 inline int32_t xboardMode = 0;
 inline int32_t blackToMoveSetup = 0;
-inline int32_t positionEdited = 0;
-inline int32_t moveNowRequest = 0;
-inline uint8_t stopSearch = 0;
 inline int32_t moveCount = 0;
-inline int32_t postThinking = 1;
 inline int16_t rootScore = 0;
 
 // Move cycle state (never reset by "new"; endgameReached and

@@ -148,7 +148,7 @@ void OfferDrawIfDue() {
 
 RootOutcome SearchForEngine(int depthLimit, Move& best) {
     SetEngineSide(sideToMove);
-    const RootOutcome outcome = SearchRoot(depthLimit, best, rootScore);
+    const RootOutcome outcome = SearchRoot(depthLimit, timeBudget, hardTimeLimit, best, rootScore);
     if (outcome == RootOutcome::Checkmated) {
         std::printf("[Velmoro] Mate\n");
         std::printf("computer mates\n");

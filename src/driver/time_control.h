@@ -3,16 +3,16 @@
 
 #include <cstdint>
 
+#include "search/root.h"
+
 inline int32_t clockTime = 0;          // centiseconds
 inline int32_t timeBudget = 0;         // milliseconds
 inline int32_t timeAdjust = 60;
 inline int32_t movesPerControl = 40;
 inline int32_t maxSearchDepth = 96;    // used as a signed 8-bit value
 
-// Hard limit of a search in milliseconds: the search is cut when it is
-// reached, even within an iteration. NO_HARD_LIMIT: the allowance and the
-// depth limit alone decide (depth-limited searches, analysis).
-constexpr int32_t NO_HARD_LIMIT = INT32_MAX;
+// Hard limit of the next search in milliseconds, or NO_HARD_LIMIT
+// (search/root.h).
 inline int32_t hardTimeLimit = NO_HARD_LIMIT;
 // Fixed time per move put in force by "st" (milliseconds), 0 when a clock
 // (or nothing) sets the allowance. It lasts until the next "level" or "sd".

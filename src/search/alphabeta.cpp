@@ -12,10 +12,6 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/edit.h"
-#include "driver/game_state.h"
-#include "driver/line_reader.h"
-#include "driver/time_control.h"
 #include "hash/transposition.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
@@ -91,7 +87,7 @@ inline void AddHistory(const Move& move, int depth) {
 bool PollSaysStop() {
     pollCountdown = POLL_INTERVAL;
     if (MonotonicMilliseconds() >= searchHardDeadline) return true;
-    return analyzeMode && AnalyzeInputPending();
+    return analyzeMode && InputPending();
 }
 
 }  // namespace

@@ -10,9 +10,6 @@
 #include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "driver/engine.h"
-#include "driver/game_state.h"
-#include "driver/time_control.h"
 #include "hash/transposition.h"
 #include "search/search_state.h"
 

@@ -11,9 +11,6 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/game_state.h"
-#include "driver/line_reader.h"
-#include "driver/time_control.h"
 #include "eval/census.h"
 #include "eval/values.h"
 #include "hash/transposition.h"
@@ -87,7 +84,8 @@ void AddRootHistory(const Move& move, int depth) {
 
 }  // namespace
 
-RootOutcome SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
+RootOutcome SearchRoot(int depthLimit, int32_t timeBudget, int32_t hardTimeLimit, Move& resultMove,
+                       int16_t& scoreSlot) {
     // depth limits are signed 8-bit values
     const int limit = static_cast<int8_t>(depthLimit);
 
@@ -241,7 +239,7 @@ RootOutcome SearchRoot(int depthLimit, Move& resultMove, int16_t& scoreSlot) {
         }
 
         // Analysis ends as soon as the interface has something to say.
-        if (analyzeMode && !stopSearch && AnalyzeInputPending()) stopSearch = 1;
+        if (analyzeMode && !stopSearch && InputPending()) stopSearch = 1;
         if (MonotonicMilliseconds() >= searchDeadline)
             stopSearch = 0;
         else if (stopSearch)

@@ -3,7 +3,18 @@
 #include "board/movegen.h"
 #include "search/ordering.h"
 
+void ResetSearchSwitchesForTests() {
+    analyzeMode = 0;
+    postThinking = 1;
+    icsMode = 0;
+    positionEdited = 0;
+    moveNowRequest = 0;
+    stopSearch = 0;
+    inputPendingHook = nullptr;
+}
+
 void ResetSearchStateForTests() {
+    ResetSearchSwitchesForTests();
     nodeCount = 0;
     interiorCount = 0;
     leafCount = 0;

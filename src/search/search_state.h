@@ -9,6 +9,22 @@
 #include "hash/transposition.h"
 #include "search/paths.h"
 
+// What the front end tells the search: it sets these, the search reads them
+// (and sets stopSearch when it stops itself).
+inline int32_t analyzeMode = 0;      // analysis: a mate found does not stop it, input is watched
+inline int32_t postThinking = 1;     // thinking lines
+inline int32_t icsMode = 0;          // thinking lines also as server lines
+inline int32_t positionEdited = 0;   // a mate found in a set-up position is remarked on
+inline int32_t moveNowRequest = 0;   // the next search stops at once
+inline uint8_t stopSearch = 0;       // the running search is to stop
+
+// Whether input waits that should end an analysis; installed by the front
+// end, asked every ANALYZE_POLL_MASK + 1 interior nodes and after every
+// iteration of an analysis. Without one nothing ever waits.
+using InputPendingHook = bool (*)();
+inline InputPendingHook inputPendingHook = nullptr;
+inline bool InputPending() { return inputPendingHook != nullptr && inputPendingHook(); }
+
 inline uint32_t nodeCount = 0;
 inline uint32_t interiorCount = 0;
 inline uint32_t leafCount = 0;
@@ -53,3 +69,5 @@ inline void MakeAndFetch(const Move& move) {
 
 // Restores the search state to its start-of-process values (tests).
 void ResetSearchStateForTests();
+// The front end's switches above and the hook alone (the driver's reset).
+void ResetSearchSwitchesForTests();

@@ -211,7 +211,7 @@ TEST_F(AlphaBetaTest, MateScoresFromTheTableFollowTheRootDistance) {
     Setup(kMateInTwo);
     Move best{};
     int16_t score = 0;
-    SearchRoot(10, best, score);
+    SearchRoot(10, timeBudget, hardTimeLimit, best, score);
     ASSERT_EQ(score, 9997);
 
     // ...and the same position met two plies from a later root is a mate in

@@ -30,7 +30,7 @@ protected:
     Result Run(int depth, int16_t initialScore = 555) {
         Result r{Move{}, initialScore, ""};
         StdoutCapture capture;
-        SearchRoot(depth, r.move, r.score);
+        SearchRoot(depth, timeBudget, hardTimeLimit, r.move, r.score);
         r.out = capture.Take();
         return r;
     }
@@ -85,7 +85,7 @@ TEST_F(Root, NoLegalMoveEndsTheGame) {
             StdoutCapture capture;
             Move best{};
             int16_t score = 321;
-            outcome = SearchRoot(5, best, score);
+            outcome = SearchRoot(5, timeBudget, hardTimeLimit, best, score);
             EXPECT_EQ(capture.Take(), "\n");
             EXPECT_EQ(best.from, 0);
             EXPECT_EQ(score, 321) << "the score slot is left alone";
@@ -327,12 +327,15 @@ TEST_F(Root, AnalysisStopsWhenInputArrives) {
     ResetLineReader();
     inputStream = stream;
     Setup(kStart);
+    // The driver's watch of its input, as the command loop installs it.
+    inputPendingHook = AnalyzeInputPending;
     analyzeMode = 1;
     postThinking = 1;
     timeBudget = 30000;   // bounds the test should the watch fail
     const double started = MonotonicSeconds();
     const Result r = Run(96);
     const double seconds = MonotonicSeconds() - started;
+    inputPendingHook = nullptr;
     inputStream = nullptr;
     ResetLineReader();
     std::fclose(stream);

@@ -44,7 +44,7 @@ TEST_F(Signature, FixedDepthSearchesKeepTheirTrees) {
             int16_t score = 0;
             {
                 StdoutCapture quiet;
-                SearchRoot(c.depth, best, score);
+                SearchRoot(c.depth, timeBudget, hardTimeLimit, best, score);
             }
             char text[8] = {};
             FormatMoveText(best, text);
