@@ -5,46 +5,48 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/engine.h"
-#include "driver/time_control.h"
-#include "hash/transposition.h"
+namespace {
+
+constexpr int32_t TIME_ADJUST_DEFAULT = 60;
+
+}  // namespace
+
+const Setting settings[28] = {
+    {"use_bookthinker", SettingRule::Switch, &use_bookthinker, 0, "\n[velmoro] using bookthinker selected\n", 0},
+    {"use_resign", SettingRule::UseResign, &use_resign, 0, "\n[velmoro] using resign selected\n", 0},
+    {"resign_score", SettingRule::ResignScore, &resign_score, 900, "\n[velmoro] resign score = -%d", 900},
+    {"resign_count", SettingRule::ResignCount, &resign_count, 3, "\n[velmoro] resign count = %d", 3},
+    // The mark names 70, not the default 60.
+    {"time_adjust", SettingRule::NonZero, &timeAdjust, TIME_ADJUST_DEFAULT, "\n[velmoro] time adjust  = %d", 70},
+    {"pawn_value", SettingRule::Store, &pawn_value, 80, "\n[velmoro] pawn value   = %d\n", 0},
+    {"knight_value", SettingRule::Store, &knight_value, 325, "\n[velmoro] knight value = %d\n", 0},
+    {"bishop_value", SettingRule::Store, &bishop_value, 325, "\n[velmoro] bishop value = %d\n", 0},
+    {"rook_value", SettingRule::Store, &rook_value, 500, "\n[velmoro] rook value   = %d\n", 0},
+    {"queen_value", SettingRule::Store, &queen_value, 975, "\n[velmoro] queen value  = %d\n", 0},
+    {"king_value", SettingRule::Store, &king_value, 3200, "\n[velmoro] king value   = %d\n", 0},
+    {"pawn_value_endgame", SettingRule::Store, &pawn_value_endgame, 80, "\n[velmoro] end pawn val   = %d\n", 0},
+    {"knight_value_endgame", SettingRule::Store, &knight_value_endgame, 325, "\n[velmoro] end knight val = %d\n", 0},
+    {"bishop_value_endgame", SettingRule::Store, &bishop_value_endgame, 325, "\n[velmoro] end bishop val = %d\n", 0},
+    {"rook_value_endgame", SettingRule::Store, &rook_value_endgame, 500, "\n[velmoro] end rook val   = %d\n", 0},
+    {"queen_value_endgame", SettingRule::Store, &queen_value_endgame, 975, "\n[velmoro] end queen val  = %d\n", 0},
+    {"king_value_endgame", SettingRule::Store, &king_value_endgame, 3200, "\n[velmoro] end king val   = %d\n", 0},
+    {"castling_incentive", SettingRule::Store, &castlingIncentive, 80, "\n[velmoro] castle bonus = %d\n", 0},
+    {"use_draw_offer", SettingRule::Switch, &use_draw_offer, 0, "\n[velmoro] using offer-drw selected\n", 0},
+    {"use_insuf_draw", SettingRule::Switch, &use_insuf_draw, 0, "\n[velmoro] using insuf-drw selected\n", 0},
+    {"use_hashsize", SettingRule::HashSize, &settingsTtBits, 0, "\n[velmoro] using hashsize %dmb selected\n", 0},
+    {"Use_New", SettingRule::Store, &Use_New, 0, "\n[velmoro] hashtable keep method = new\n", 0},
+    {"Use_Big1", SettingRule::Store, &Use_Big1, 1, "\n[velmoro] hashtable keep method = big1\n", 0},
+    {"Use_BigAll", SettingRule::Store, &Use_BigAll, 0, "\n[velmoro] hashtable keep method = bigall\n", 0},
+    {"Use_Deep", SettingRule::Store, &Use_Deep, 0, "\n[velmoro] hashtable keep method = deep\n", 0},
+    {"Use_Old", SettingRule::Store, &Use_Old, 0, "\n[velmoro] hashtable keep method = old\n", 0},
+    {"show_hash_stats", SettingRule::Store, &showHashStats, 0, "\n[velmoro] show hash stats       = yes\n", 0},
+    {"coordinate_moves", SettingRule::Switch, &coordinate_moves, 0, "\n[velmoro] using coordinate moves selected\n", 0},
+};
 
 namespace {
 
 constexpr int KEY_CAPACITY = 119;
 constexpr int VALUE_CAPACITY = 3999;
-
-// Known keys, in the order they are compared.
-constexpr const char* settingNames[] = {
-    "use_bookthinker",
-    "use_resign",
-    "resign_score",
-    "resign_count",
-    "time_adjust",
-    "pawn_value",
-    "knight_value",
-    "bishop_value",
-    "rook_value",
-    "queen_value",
-    "king_value",
-    "pawn_value_endgame",
-    "knight_value_endgame",
-    "bishop_value_endgame",
-    "rook_value_endgame",
-    "queen_value_endgame",
-    "king_value_endgame",
-    "castling_incentive",
-    "use_draw_offer",
-    "use_insuf_draw",
-    "use_hashsize",
-    "Use_New",
-    "Use_Big1",
-    "Use_BigAll",
-    "Use_Deep",
-    "Use_Old",
-    "show_hash_stats",
-    "coordinate_moves",
-};
 
 // Decimal value of a word: optional sign, digits up to the first other
 // character, 0 without digits; clamped to the 32-bit range.
@@ -83,118 +85,73 @@ int ReadWord(FILE* file, char* buffer, int capacity) {
     return length;
 }
 
-void PrintDefaultMark(int32_t value, int32_t defaultValue) {
-    std::printf(value == defaultValue ? " (default)\n" : "\n");
+// The message of a setting with its value, and the mark of its marked value.
+void Echo(const Setting& setting, int32_t value) {
+    std::printf(setting.message, value);
+    if (setting.markedValue != 0) std::printf(value == setting.markedValue ? " (default)\n" : "\n");
 }
 
-// Stores a value that is applied whatever it is, echoing it when non-zero.
-void StoreAlways(int32_t& target, int32_t value, const char* message) {
-    target = value;
-    if (value != 0) std::printf(message, value);
-}
-
-void SwitchOn(int32_t& flag, int32_t value, const char* message) {
-    if (value == 0) return;
-    flag = 1;
-    std::printf("%s", message);
-}
-
-void ApplyHashSize(int32_t megabytes) {
+void ApplyHashSize(const Setting& setting, int32_t megabytes) {
     if (megabytes == 0) return;
-    std::printf("\n[velmoro] using hashsize %dmb selected\n", megabytes);
-    int bits = 0;
-    switch (megabytes) {
-        case 3: bits = 16; break;
-        case 6: bits = 17; break;
-        case 12: bits = 18; break;
-        case 22: bits = 20; break;
-        case 32: bits = 19; break;
-        case 82: bits = 22; break;
-        case 164: bits = 23; break;
-        default:
-            std::printf("[velmoro] hash size selected not supported\n");
-            std::printf("[velmoro] using default 32mb hash size\n");
+    std::printf(setting.message, megabytes);
+    const int32_t bits = HashBitsOfSize(megabytes);
+    if (bits == 0) {
+        std::printf("[velmoro] hash size selected not supported\n");
+        std::printf("[velmoro] using default 32mb hash size\n");
+        return;
+    }
+    *setting.target = bits;
+}
+
+void Apply(const Setting& setting, int32_t v) {
+    int32_t& target = *setting.target;
+    switch (setting.rule) {
+        case SettingRule::UseResign:
+            useResignValue = v;
+            [[fallthrough]];
+        case SettingRule::Switch:
+            if (v == 0) return;
+            target = 1;
+            std::printf("%s", setting.message);
+            return;
+        case SettingRule::Store:
+            target = v;
+            if (v != 0) Echo(setting, v);
+            return;
+        case SettingRule::ResignScore:
+            if (v == 0 || useResignValue == 0) return;
+            target = v;
+            Echo(setting, v);
+            return;
+        case SettingRule::ResignCount:
+            target = v;
+            if (v != 0 && useResignValue != 0) Echo(setting, v);
+            return;
+        case SettingRule::NonZero:
+            if (v == 0) return;
+            target = v;
+            Echo(setting, v);
+            return;
+        case SettingRule::HashSize:
+            ApplyHashSize(setting, v);
             return;
     }
-    requestedTtBits = bits;
-    acceptMemoryCommand = 0;
+}
+
+const Setting* FindSetting(const char* key, size_t length) {
+    // A key is a name only when it matches it entirely (a zero byte inside
+    // the word must not make a prefix match).
+    for (const Setting& setting : settings) {
+        if (std::strlen(setting.key) == length && std::memcmp(setting.key, key, length) == 0) return &setting;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 void ApplySetting(const char* key, const char* valueText) {
-    const int32_t v = SettingValue(valueText);
-    if (!std::strcmp(key, "use_bookthinker")) {
-        SwitchOn(use_bookthinker, v, "\n[velmoro] using bookthinker selected\n");
-    } else if (!std::strcmp(key, "use_resign")) {
-        useResignValue = v;
-        SwitchOn(use_resign, v, "\n[velmoro] using resign selected\n");
-    } else if (!std::strcmp(key, "resign_score")) {
-        if (v != 0 && useResignValue != 0) {
-            resign_score = v;
-            std::printf("\n[velmoro] resign score = -%d", v);
-            PrintDefaultMark(v, 900);
-        }
-    } else if (!std::strcmp(key, "resign_count")) {
-        resign_count = v;
-        if (v != 0 && useResignValue != 0) {
-            std::printf("\n[velmoro] resign count = %d", v);
-            PrintDefaultMark(v, 3);
-        }
-    } else if (!std::strcmp(key, "time_adjust")) {
-        if (v != 0) {
-            timeAdjust = v;
-            std::printf("\n[velmoro] time adjust  = %d", v);
-            PrintDefaultMark(v, 70);
-        }
-    } else if (!std::strcmp(key, "pawn_value")) {
-        StoreAlways(pawn_value, v, "\n[velmoro] pawn value   = %d\n");
-    } else if (!std::strcmp(key, "knight_value")) {
-        StoreAlways(knight_value, v, "\n[velmoro] knight value = %d\n");
-    } else if (!std::strcmp(key, "bishop_value")) {
-        StoreAlways(bishop_value, v, "\n[velmoro] bishop value = %d\n");
-    } else if (!std::strcmp(key, "rook_value")) {
-        StoreAlways(rook_value, v, "\n[velmoro] rook value   = %d\n");
-    } else if (!std::strcmp(key, "queen_value")) {
-        StoreAlways(queen_value, v, "\n[velmoro] queen value  = %d\n");
-    } else if (!std::strcmp(key, "king_value")) {
-        StoreAlways(king_value, v, "\n[velmoro] king value   = %d\n");
-    } else if (!std::strcmp(key, "pawn_value_endgame")) {
-        StoreAlways(pawn_value_endgame, v, "\n[velmoro] end pawn val   = %d\n");
-    } else if (!std::strcmp(key, "knight_value_endgame")) {
-        StoreAlways(knight_value_endgame, v, "\n[velmoro] end knight val = %d\n");
-    } else if (!std::strcmp(key, "bishop_value_endgame")) {
-        StoreAlways(bishop_value_endgame, v, "\n[velmoro] end bishop val = %d\n");
-    } else if (!std::strcmp(key, "rook_value_endgame")) {
-        StoreAlways(rook_value_endgame, v, "\n[velmoro] end rook val   = %d\n");
-    } else if (!std::strcmp(key, "queen_value_endgame")) {
-        StoreAlways(queen_value_endgame, v, "\n[velmoro] end queen val  = %d\n");
-    } else if (!std::strcmp(key, "king_value_endgame")) {
-        StoreAlways(king_value_endgame, v, "\n[velmoro] end king val   = %d\n");
-    } else if (!std::strcmp(key, "castling_incentive")) {
-        StoreAlways(castlingIncentive, v, "\n[velmoro] castle bonus = %d\n");
-    } else if (!std::strcmp(key, "use_draw_offer")) {
-        SwitchOn(use_draw_offer, v, "\n[velmoro] using offer-drw selected\n");
-    } else if (!std::strcmp(key, "use_insuf_draw")) {
-        SwitchOn(use_insuf_draw, v, "\n[velmoro] using insuf-drw selected\n");
-    } else if (!std::strcmp(key, "use_hashsize")) {
-        ApplyHashSize(v);
-    } else if (!std::strcmp(key, "Use_New")) {
-        StoreAlways(Use_New, v, "\n[velmoro] hashtable keep method = new\n");
-    } else if (!std::strcmp(key, "Use_Big1")) {
-        StoreAlways(Use_Big1, v, "\n[velmoro] hashtable keep method = big1\n");
-    } else if (!std::strcmp(key, "Use_BigAll")) {
-        StoreAlways(Use_BigAll, v, "\n[velmoro] hashtable keep method = bigall\n");
-    } else if (!std::strcmp(key, "Use_Deep")) {
-        StoreAlways(Use_Deep, v, "\n[velmoro] hashtable keep method = deep\n");
-    } else if (!std::strcmp(key, "Use_Old")) {
-        StoreAlways(Use_Old, v, "\n[velmoro] hashtable keep method = old\n");
-    } else if (!std::strcmp(key, "show_hash_stats")) {
-        showHashStats = v;
-        if (v != 0) std::printf("\n[velmoro] show hash stats       = yes\n");
-    } else if (!std::strcmp(key, "coordinate_moves")) {
-        SwitchOn(coordinate_moves, v, "\n[velmoro] using coordinate moves selected\n");
-    }
+    const Setting* setting = FindSetting(key, std::strlen(key));
+    if (setting != nullptr) Apply(*setting, SettingValue(valueText));
 }
 
 void ReadSettings(const char* fileName) {
@@ -213,45 +170,30 @@ void ReadSettings(const char* fileName) {
         const int keyLength = ReadWord(file, key, KEY_CAPACITY);
         if (keyLength < 0) break;
         if (ReadWord(file, value, VALUE_CAPACITY) < 0) break;
-        // A key is a name only when it matches it entirely (a zero byte
-        // inside the word must not make a prefix match).
-        for (const char* name : settingNames) {
-            if (static_cast<int>(std::strlen(name)) == keyLength && std::memcmp(name, key, keyLength) == 0) {
-                ApplySetting(key, value);
-                break;
-            }
-        }
+        const Setting* setting = FindSetting(key, static_cast<size_t>(keyLength));
+        if (setting != nullptr) Apply(*setting, SettingValue(value));
     }
     std::printf("\ndone. \n\n");
     std::fclose(file);
 }
 
+void RestoreTimeAdjust() { timeAdjust = TIME_ADJUST_DEFAULT; }
+
 void ResetSettingsForTests() {
-    use_bookthinker = 0;
-    use_resign = 0;
+    for (const Setting& setting : settings) *setting.target = setting.defaultValue;
     useResignValue = 0;
-    resign_score = 900;
-    resign_count = 3;
-    pawn_value = 80;
-    knight_value = 325;
-    bishop_value = 325;
-    rook_value = 500;
-    queen_value = 975;
-    king_value = 3200;
-    pawn_value_endgame = 80;
-    knight_value_endgame = 325;
-    bishop_value_endgame = 325;
-    rook_value_endgame = 500;
-    queen_value_endgame = 975;
-    king_value_endgame = 3200;
-    castlingIncentive = 80;
-    use_draw_offer = 0;
-    use_insuf_draw = 0;
-    Use_New = 0;
-    Use_Big1 = 1;
-    Use_BigAll = 0;
-    Use_Deep = 0;
-    Use_Old = 0;
-    showHashStats = 0;
-    coordinate_moves = 0;
+}
+
+int32_t HashBitsOfSize(int32_t megabytes) {
+    for (const HashSize& size : hashSizes) {
+        if (size.megabytes == megabytes) return size.bits;
+    }
+    return 0;
+}
+
+int32_t HashBitsOfMemory(int32_t megabytes) {
+    for (const HashSize& size : hashSizes) {
+        if (megabytes <= size.memoryUpTo) return size.bits;
+    }
+    return 0;
 }

@@ -97,23 +97,11 @@ bool Variant(const char* arguments) {
     return true;
 }
 
-// Index bits of the table for a size in megabytes; 0 for no change.
-int32_t MemoryBits(int32_t megabytes) {
-    if (megabytes <= 4) return 16;
-    if (megabytes <= 9) return 17;
-    if (megabytes <= 17) return 18;
-    if (megabytes <= 25) return 20;
-    if (megabytes <= 49) return 19;
-    if (megabytes <= 99) return 22;
-    if (megabytes <= 199) return 23;
-    return 0;
-}
-
 bool Memory(const char* arguments) {
     if (acceptMemoryCommand == 0) return true;
     int32_t megabytes = 0;
     if (!ReadNumber(arguments, megabytes)) return true;
-    int32_t bits = MemoryBits(megabytes);
+    const int32_t bits = HashBitsOfMemory(megabytes);
     if (bits != 0) requestedTtBits = bits;
     return true;
 }

@@ -26,18 +26,6 @@ namespace {
 
 constexpr const char* VERSION_TEXT = "1.26wb TQ";
 
-struct HashOption {
-    const char* text;
-    int32_t bits;
-};
-
-// Table sizes selectable on the command line; 22 and 32 are paired with 20
-// and 19 bits on purpose (the same pairing as the "memory" command).
-constexpr HashOption hashOptions[] = {
-    {"-hash-3", 16},  {"-hash-6", 17},  {"-hash-12", 18},  {"-hash-22", 20},
-    {"-hash-32", 19}, {"-hash-82", 22}, {"-hash-164", 23},
-};
-
 void InstallInterruptHandler() {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
@@ -57,11 +45,14 @@ void ReadCommandLine(int argc, char** argv) {
             ++i;
             continue;
         }
+        // The options are the table sizes, "-hash-" and the megabytes.
         bool recognised = false;
-        for (const HashOption& option : hashOptions) {
-            if (std::strcmp(argv[i], option.text) == 0) {
+        for (const HashSize& size : hashSizes) {
+            char option[24];
+            std::snprintf(option, sizeof option, "-hash-%d", static_cast<int>(size.megabytes));
+            if (std::strcmp(argv[i], option) == 0) {
                 acceptMemoryCommand = 0;
-                requestedTtBits = option.bits;
+                requestedTtBits = size.bits;
                 recognised = true;
                 break;
             }
@@ -113,8 +104,14 @@ void InterruptHandler(int signalNumber) {
 }
 
 void InitialiseEngine() {
-    timeAdjust = 60;
+    RestoreTimeAdjust();
     ReadSettings("velmoro.ini");
+    // A size the file names overrides the command line and the memory
+    // command, which is ignored from then on.
+    if (settingsTtBits != 0) {
+        requestedTtBits = settingsTtBits;
+        acceptMemoryCommand = 0;
+    }
     InitTableFromSettings();
     SetUpTables(HashKeySeed(), engineSide);
     ClearHistoryTable();

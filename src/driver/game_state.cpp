@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "board/move_text.h"
+#include "config/settings.h"
 #include "driver/engine.h"
 #include "driver/line_reader.h"
 #include "driver/protocol_support.h"
@@ -54,7 +55,7 @@ void ResetDriverStateForTests() {
     timeBudget = 0;
     hardTimeLimit = NO_HARD_LIMIT;
     fixedMoveTime = 0;
-    timeAdjust = 60;
+    RestoreTimeAdjust();
     movesPerControl = 40;
     maxSearchDepth = 96;
 

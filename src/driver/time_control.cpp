@@ -1,5 +1,6 @@
 #include "driver/time_control.h"
 
+#include "config/settings.h"
 #include "driver/game_state.h"
 #include "driver/protocol_support.h"
 

@@ -7,7 +7,6 @@
 
 inline int32_t clockTime = 0;          // centiseconds
 inline int32_t timeBudget = 0;         // milliseconds
-inline int32_t timeAdjust = 60;
 inline int32_t movesPerControl = 40;
 inline int32_t maxSearchDepth = 96;    // used as a signed 8-bit value
 

@@ -2,6 +2,7 @@
 // that are installed with the engine.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,15 +21,20 @@ namespace {
 
 const std::filesystem::path kDocs = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs";
 
-// Every key the reader knows.
-const std::vector<std::string> kKeys = {
-    "use_bookthinker", "use_resign", "resign_score", "resign_count", "time_adjust",
-    "pawn_value", "knight_value", "bishop_value", "rook_value", "queen_value", "king_value",
-    "pawn_value_endgame", "knight_value_endgame", "bishop_value_endgame", "rook_value_endgame",
-    "queen_value_endgame", "king_value_endgame", "castling_incentive", "use_draw_offer",
-    "use_insuf_draw", "use_hashsize", "Use_New", "Use_Big1", "Use_BigAll", "Use_Deep", "Use_Old",
-    "show_hash_stats", "coordinate_moves",
-};
+// Every key the reader knows, from its table.
+std::vector<std::string> Keys() {
+    std::vector<std::string> keys;
+    for (const Setting& setting : settings) keys.emplace_back(setting.key);
+    return keys;
+}
+const std::vector<std::string> kKeys = Keys();
+
+int32_t DefaultOf(const std::string& key) {
+    for (const Setting& setting : settings) {
+        if (key == setting.key) return setting.defaultValue;
+    }
+    return INT32_MIN;
+}
 
 void ResetAll() {
     ResetSettingsForTests();
@@ -56,7 +62,7 @@ std::map<std::string, int32_t> Snapshot() {
         {"bishop_value_endgame", bishop_value_endgame}, {"rook_value_endgame", rook_value_endgame},
         {"queen_value_endgame", queen_value_endgame}, {"king_value_endgame", king_value_endgame},
         {"castlingIncentive", castlingIncentive}, {"use_draw_offer", use_draw_offer},
-        {"use_insuf_draw", use_insuf_draw}, {"requestedTtBits", requestedTtBits},
+        {"use_insuf_draw", use_insuf_draw}, {"settingsTtBits", settingsTtBits}, {"requestedTtBits", requestedTtBits},
         {"acceptMemoryCommand", acceptMemoryCommand}, {"Use_New", Use_New}, {"Use_Big1", Use_Big1},
         {"Use_BigAll", Use_BigAll}, {"Use_Deep", Use_Deep}, {"Use_Old", Use_Old},
         {"showHashStats", showHashStats}, {"coordinate_moves", coordinate_moves},
@@ -129,6 +135,7 @@ TEST_F(SettingsFiles, ExampleFileShowsEveryKeyOnceAndNoStrayAsterisk) {
         words >> key >> value >> extra;
         EXPECT_NE(std::find(kKeys.begin(), kKeys.end(), key), kKeys.end()) << "line " << number << ": " << line;
         EXPECT_FALSE(value.empty()) << "line " << number;
+        EXPECT_EQ(value, std::to_string(DefaultOf(key))) << "line " << number << ": the table's default";
         EXPECT_TRUE(extra.empty()) << "line " << number << ": " << line;
         ++seen[key];
     }
@@ -142,8 +149,13 @@ TEST_F(SettingsFiles, ManualNamesEveryKeyAndOption) {
     const std::string manual = ReadWhole(kDocs / "velmoro.6");
     ASSERT_FALSE(manual.empty());
     for (const std::string& key : kKeys) {
-        // troff writes an underscore as is; keys stand as whole words.
-        EXPECT_NE(manual.find(key), std::string::npos) << key;
+        // troff writes an underscore as is; each key stands with its default,
+        // alone (".B key 0") or in a list (".BR key " 80, ...").
+        const std::string value = std::to_string(DefaultOf(key));
+        const bool listed = manual.find(".B " + key + " " + value + "\n") != std::string::npos ||
+                            manual.find(" " + key + " \" " + value) != std::string::npos ||
+                            manual.find(".BR " + key + " \" " + value) != std::string::npos;
+        EXPECT_TRUE(listed) << key << " with its default " << value;
     }
     for (const char* option : {"\\-hash\\-3", "\\-hash\\-6", "\\-hash\\-12", "\\-hash\\-22", "\\-hash\\-32",
                                "\\-hash\\-82", "\\-hash\\-164", "\\-coord"}) {

@@ -153,18 +153,16 @@ TEST_F(Settings, HashSizeRequestsBitsOrReportsUnsupported) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.megabytes);
         Reset();
-        requestedTtBits = 17;
+        settingsTtBits = 17;
         std::string expected = "\n[velmoro] using hashsize " + std::to_string(c.megabytes) + "mb selected\n";
         if (c.bits == 0)
             expected += "[velmoro] hash size selected not supported\n[velmoro] using default 32mb hash size\n";
         EXPECT_EQ(Report("*use_hashsize " + std::to_string(c.megabytes)), expected);
-        EXPECT_EQ(requestedTtBits, c.bits != 0 ? c.bits : 17);
-        EXPECT_EQ(acceptMemoryCommand, c.bits != 0 ? 0 : 1);
+        EXPECT_EQ(settingsTtBits, c.bits != 0 ? c.bits : 17);
     }
     Reset();
     EXPECT_EQ(Report("*use_hashsize 0"), "");
-    EXPECT_EQ(requestedTtBits, 0);
-    EXPECT_EQ(acceptMemoryCommand, 1);
+    EXPECT_EQ(settingsTtBits, 0);
 }
 
 TEST_F(Settings, KeepMethodFollowsPriority) {

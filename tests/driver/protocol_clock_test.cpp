@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "board/position.h"
+#include "config/settings.h"
 #include "driver/engine.h"
 #include "driver/game_state.h"
 #include "driver/protocol_support.h"

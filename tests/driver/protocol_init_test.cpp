@@ -126,3 +126,20 @@ TEST_F(Initialise, SettingsFileOverridesTheClockDefaultEveryTime) {
 }
 
 }  // namespace
+
+// A size the file names is requested at every initialisation after the
+// read, and from then on the memory command is ignored, also when a later
+// file no longer names it.
+TEST_F(Initialise, SettingsFileSizeOverridesAndLocksTheMemoryCommand) {
+    dir_.WriteFile("velmoro.ini", "*use_hashsize 6\n");
+    Run();
+    EXPECT_EQ(requestedTtBits, 17);
+    EXPECT_EQ(acceptMemoryCommand, 0);
+    EXPECT_EQ(nrTtBits, 16);
+
+    dir_.WriteFile("velmoro.ini", "*pawn_value 80\n");
+    requestedTtBits = 16;
+    CaptureOutput(InitialiseEngine);
+    EXPECT_EQ(requestedTtBits, 17) << "the size read before stays in force";
+    EXPECT_EQ(acceptMemoryCommand, 0);
+}
