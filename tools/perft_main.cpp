@@ -19,6 +19,7 @@
 
 #include "board/make_move.h"
 #include "board/move_list.h"
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
@@ -51,19 +52,6 @@ uint64_t Perft(int depth) {
     return nodes;
 }
 
-void SquareText(Square s, char* text) {
-    text[0] = static_cast<char>('a' + FileOf(s) - 1);
-    text[1] = static_cast<char>('0' + RankOf(s));
-}
-
-char PromotionLetter(PieceCode piece) {
-    if (piece & QUEEN) return 'q';
-    if (piece & ROOK) return 'r';
-    if (piece & BISHOP) return 'b';
-    if (piece & KNIGHT) return 'n';
-    return '\0';
-}
-
 uint64_t Divide(int depth) {
     Move* list = nullptr;
     int count = 0;
@@ -74,9 +62,7 @@ uint64_t Divide(int depth) {
         const uint64_t nodes = Perft(depth - 1);
         UnmakeMove();
         char text[8] = {};
-        SquareText(list[i].from, text);
-        SquareText(list[i].to, text + 2);
-        text[4] = PromotionLetter(list[i].promotion);
+        FormatCoordinateMove(list[i], text);
         std::fprintf(out, "%s %" PRIu64 "\n", text, nodes);
         total += nodes;
     }

@@ -70,10 +70,18 @@ void WriteSquareName(Square s, char* out) {
     out[1] = static_cast<char>('0' + RankOf(s));
 }
 
-void FormatCoordinateMove(const Move& move, char promotionLetter, char* buffer) {
+char PromotionLetter(const Move& move) {
+    if (!(move.flags & MOVE_PROMOTION)) return 0;
+    if (move.promotion & QUEEN) return 'q';
+    if (move.promotion & ROOK) return 'r';
+    if (move.promotion & BISHOP) return 'b';
+    return 'n';
+}
+
+void FormatCoordinateMove(const Move& move, char* buffer) {
     // Castling is the king's own move: its record holds the king's squares.
     WriteSquareName(move.from, buffer);
     WriteSquareName(move.to, buffer + 2);
-    buffer[4] = promotionLetter;
+    buffer[4] = PromotionLetter(move);
     buffer[5] = 0;
 }

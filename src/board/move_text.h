@@ -44,8 +44,12 @@ const char* RecordedMoveText(int p);
 // The record's texts from firstPly to lastPly, numbered, eight to a line.
 void PrintGameListing(int firstPly, int lastPly);
 
+// Coordinate notation, the one formatter of the engine, its tools and tests.
 // The name of a square ("e4") into out (two characters, no terminator).
 void WriteSquareName(Square s, char* out);
+// The lower-case letter of a promotion move's piece (q, r, b, else n), 0
+// for any other move.
+char PromotionLetter(const Move& move);
 // A move in coordinates into buffer (at least 6 bytes): from and to squares,
-// then the promotion letter when it is not 0 (e2e4, e1g1, e7e8q).
-void FormatCoordinateMove(const Move& move, char promotionLetter, char* buffer);
+// then the promotion letter when there is one (e2e4, e1g1, e7e8q).
+void FormatCoordinateMove(const Move& move, char* buffer);

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char* VERSION_TEXT = "1.26wb TQ";
 // Characters that a move in coordinate notation never contains.
 constexpr const char* NON_MOVE_CHARACTERS = "ijklmopstuvwxyz90";
 constexpr int32_t ANALYZE_TIME_BUDGET = 10000000;
@@ -64,26 +63,22 @@ bool Sd(const char* arguments) {
     return true;
 }
 
+// The feature list, one line each in this order (%s is the version); the
+// variants and setboard lines go out twice, before and after the rest.
+constexpr const char* FEATURE_VARIANTS = "variants=\"normal\"";
+constexpr const char* FEATURE_SETBOARD = "setboard=0";
+constexpr const char* featureLines[] = {
+    "colors=1", "myname=\"VelMoro %s by K.Tolmane\"", "time=1", "pause=0", "sigint=0", "sigterm=0", "reuse=0",
+    "draw=1", "random=0", FEATURE_VARIANTS, FEATURE_SETBOARD, "ping=1", "ics=1", "memory=1", "name=1",
+    "analyze=1", FEATURE_VARIANTS, FEATURE_SETBOARD, "done=1",
+};
+
 bool Protover(const char*) {
-    std::printf("feature colors=1\n");
-    std::printf("feature myname=\"VelMoro %s by K.Tolmane\"\n", VERSION_TEXT);
-    std::printf("feature time=1\n");
-    std::printf("feature pause=0\n");
-    std::printf("feature sigint=0\n");
-    std::printf("feature sigterm=0\n");
-    std::printf("feature reuse=0\n");
-    std::printf("feature draw=1\n");
-    std::printf("feature random=0\n");
-    std::printf("feature variants=\"normal\"\n");
-    std::printf("feature setboard=0\n");
-    std::printf("feature ping=1\n");
-    std::printf("feature ics=1\n");
-    std::printf("feature memory=1\n");
-    std::printf("feature name=1\n");
-    std::printf("feature analyze=1\n");
-    std::printf("feature variants=\"normal\"\n");
-    std::printf("feature setboard=0\n");
-    std::printf("feature done=1\n");
+    for (const char* line : featureLines) {
+        char feature[64];
+        std::snprintf(feature, sizeof feature, line, VERSION_TEXT);
+        std::printf("feature %s\n", feature);
+    }
     return true;
 }
 

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr const char* VERSION_TEXT = "1.26wb TQ";
-
 void InstallInterruptHandler() {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);

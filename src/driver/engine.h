@@ -5,6 +5,9 @@
 
 #include "base/exit.h"
 
+// The engine's version, in the banner and in the feature list.
+inline constexpr const char* VERSION_TEXT = "1.26wb TQ";
+
 inline int32_t acceptMemoryCommand = 1;
 inline int32_t requestedTtBits = 0;
 inline int32_t initDone = 0;

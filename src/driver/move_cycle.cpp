@@ -95,13 +95,9 @@ bool PositionIsPlayable(bool report) {
 
 void FormatAnnouncedMove(const Move& move, char* buffer) {
     FormatMoveText(move, buffer);
-    const char promotionLetter = !(move.flags & MOVE_PROMOTION) ? 0
-                                 : (move.promotion & QUEEN)     ? 'q'
-                                 : (move.promotion & ROOK)      ? 'r'
-                                 : (move.promotion & BISHOP)    ? 'b'
-                                                                : 'n';
+    const char promotionLetter = PromotionLetter(move);
     if (coordinate_moves) {
-        FormatCoordinateMove(move, promotionLetter, buffer);
+        FormatCoordinateMove(move, buffer);
         return;
     }
     if (promotionLetter != 0) buffer[6] = promotionLetter;

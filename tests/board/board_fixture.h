@@ -12,6 +12,7 @@
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "board/move_list.h"
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
@@ -25,16 +26,15 @@
 
 inline std::string SquareName(Square s) {
     if (!IsRealSquare(s)) return "--";
-    return std::string{static_cast<char>('a' + FileOf(s) - 1), static_cast<char>('0' + RankOf(s))};
+    char name[2];
+    WriteSquareName(s, name);
+    return std::string(name, 2);
 }
 
 // "e7e8q" style text of a move.
 inline std::string MoveName(const Move& m) {
-    std::string text = SquareName(m.from) + SquareName(m.to);
-    if (m.promotion & QUEEN) text += 'q';
-    else if (m.promotion & ROOK) text += 'r';
-    else if (m.promotion & BISHOP) text += 'b';
-    else if (m.promotion & KNIGHT) text += 'n';
+    char text[6];
+    FormatCoordinateMove(m, text);
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
@@ -51,8 +52,11 @@ std::set<std::string> LegalRepliesToE4() {
     Move buffer[MOVE_BUFFER_SIZE];
     const int count = GenerateLegalIntoBuffer(buffer);
     std::set<std::string> replies;
-    auto name = [](Square s) { return std::string{static_cast<char>('a' + FileOf(s) - 1), static_cast<char>('0' + RankOf(s))}; };
-    for (int i = 0; i < count; ++i) replies.insert(name(buffer[i].from) + name(buffer[i].to));
+    for (int i = 0; i < count; ++i) {
+        char text[6];
+        FormatCoordinateMove(buffer[i], text);
+        replies.insert(std::string(text, 4));
+    }
     return replies;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/move_text.h"
 #include "eval/evaluate.h"
 #include "search/quiesce.h"
 #include "search/root.h"
@@ -27,10 +28,9 @@ protected:
         std::string out;
         for (const PvNode* node = path; node != nullptr; node = node->next) {
             if (!out.empty()) out += ' ';
-            out += static_cast<char>('a' + FileOf(node->move.from) - 1);
-            out += static_cast<char>('0' + RankOf(node->move.from));
-            out += static_cast<char>('a' + FileOf(node->move.to) - 1);
-            out += static_cast<char>('0' + RankOf(node->move.to));
+            char text[6];
+            FormatCoordinateMove(node->move, text);
+            out.append(text, 4);
         }
         return out;
     }
