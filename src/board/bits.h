@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "board/geometry.h"
 #include "board/position.h"
 #include "board/types.h"
 
 namespace board_bits {
 
 // Lines 0..3 are the diagonal directions of diagonalDirections, lines 4..7
-// the orthogonal directions of orthogonalDirections, in the same order.
+// the orthogonal directions of orthogonalDirections, in the same order
+// (board/geometry.h).
 constexpr int LINE_COUNT = 8;
 
 struct BitTables {
@@ -29,8 +31,12 @@ struct BitTables {
 
     constexpr BitTables()
         : mask(), index(), square(), ray(), diagonals(), orthogonals(), knight(), king(), pawnFrom(), pawnTo() {
-        constexpr int steps[LINE_COUNT] = {17, 15, -15, -17, 16, -16, 1, -1};
-        constexpr int jumps[8] = {33, 31, -31, -33, 18, -14, 14, -18};
+        int steps[LINE_COUNT] = {};
+        for (int d = 0; d < 4; ++d) {
+            steps[d] = diagonalDirections[d];
+            steps[4 + d] = orthogonalDirections[d];
+        }
+        const int16_t* const jumps = knightOffsets;
         for (int s = 0; s < SQUARE_LIMIT; ++s) {
             index[s] = 64;
             if (!IsRealSquare(s)) continue;
@@ -105,12 +111,7 @@ constexpr int KIND_OTHER = 7;
 struct KindOfCode {
     uint8_t slot[256];
     constexpr KindOfCode() : slot() {
-        for (int c = 0; c < 256; ++c) {
-            slot[c] = KIND_OTHER;
-            for (int k = 5; k >= 0; --k) {
-                if (c & (PAWN << k)) slot[c] = static_cast<uint8_t>(k);
-            }
-        }
+        for (int c = 0; c < 256; ++c) slot[c] = static_cast<uint8_t>(KindSlotOf(c) < 0 ? KIND_OTHER : KindSlotOf(c));
     }
 };
 inline constexpr KindOfCode kindOfCode{};
@@ -127,7 +128,6 @@ inline constexpr CodeWords codeWords{};
 // Adds or removes a piece of a code on a square in pieceBits.
 inline void TogglePieceBit(PieceCode piece, uint64_t squares) { *codeWords.word[piece] ^= squares; }
 
-inline uint64_t Pieces(Colour colour, PieceCode kind) { return pieceBits[colour][kindOfCode.slot[kind]]; }
 inline uint64_t DiagonalSliders(Colour colour) { return pieceBits[colour][2] | pieceBits[colour][4]; }
 inline uint64_t OrthogonalSliders(Colour colour) { return pieceBits[colour][3] | pieceBits[colour][4]; }
 inline uint64_t ColourSquares(Colour colour) {

@@ -17,8 +17,8 @@ struct EstimateRows {
     const uint64_t* keys[256];
     constexpr EstimateRows() : keys() {
         for (int c = 0; c < 256; ++c) {
-            const int kind = board_detail::KindSlotOf(c);
-            keys[c] = kind < 0 ? zeroKeys : board_detail::keyTables[kind][c & 1];
+            const int kind = KindSlotOf(c);
+            keys[c] = kind < 0 ? zeroKeys : keyTables[kind][c & 1];
         }
     }
 };

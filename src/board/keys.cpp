@@ -27,10 +27,6 @@ uint64_t NextKey() {
     return (high << 32) | low;
 }
 
-// Piece tables in the order white/black pawn, knight, bishop, rook, queen, king.
-uint64_t (*const pieceTables[6])[SQUARE_LIMIT] = {pawnHashTable, knightHashTable,
-                                                  bishopHashTable, rookHashTable,
-                                                  queenHashTable, kingHashTable};
 const char* const pieceTableNames[6] = {"pawnHashTable", "knightHashTable", "bishopHashTable",
                                         "rookHashTable", "queenHashTable", "kingHashTable"};
 
@@ -68,7 +64,7 @@ uint32_t HashKeySeed() {
 void GenerateHashKeys() { GenerateHashKeysWithSeed(HashKeySeed()); }
 
 void GenerateHashKeysWithSeed(uint32_t seed) {
-    for (int kind = 0; kind < 6; ++kind) std::memset(pieceTables[kind], 0, sizeof(pawnHashTable));
+    for (int kind = 0; kind < 6; ++kind) std::memset(keyTables[kind], 0, sizeof(pawnHashTable));
     std::memset(enPassantHashTable, 0, sizeof(enPassantHashTable));
     std::memset(castlingHashTable, 0, sizeof(castlingHashTable));
 
@@ -77,8 +73,8 @@ void GenerateHashKeysWithSeed(uint32_t seed) {
         for (int rank = 1; rank <= 8; ++rank) {
             const int square = MakeSquare(file, rank);
             for (int kind = 0; kind < 6; ++kind) {
-                pieceTables[kind][WHITE][square] = NextKey();
-                pieceTables[kind][BLACK][square] = NextKey();
+                keyTables[kind][WHITE][square] = NextKey();
+                keyTables[kind][BLACK][square] = NextKey();
             }
         }
         enPassantHashTable[file] = NextKey();
@@ -111,8 +107,8 @@ int CollectKeys(KeyRef* keys) {
         for (int rank = 1; rank <= 8; ++rank) {
             const int square = MakeSquare(file, rank);
             for (int kind = 0; kind < 6; ++kind) {
-                keys[n++] = {pieceTables[kind][WHITE][square], KeyKind::Piece, kind, WHITE, square};
-                keys[n++] = {pieceTables[kind][BLACK][square], KeyKind::Piece, kind, BLACK, square};
+                keys[n++] = {keyTables[kind][WHITE][square], KeyKind::Piece, kind, WHITE, square};
+                keys[n++] = {keyTables[kind][BLACK][square], KeyKind::Piece, kind, BLACK, square};
             }
         }
         keys[n++] = {enPassantHashTable[file], KeyKind::EnPassant, 0, 0, file};

@@ -15,6 +15,12 @@ inline uint64_t enPassantHashTable[9];         // files 1..8
 inline uint64_t castlingHashTable[2][2];       // [colour][0 king side, 1 queen side]
 inline uint64_t movedHash = 0;
 
+// The piece tables by kind slot (KindSlotOf): pawn, knight, bishop, rook,
+// queen, king.
+inline constexpr uint64_t (*keyTables[6])[SQUARE_LIMIT] = {
+    pawnHashTable, knightHashTable, bishopHashTable, rookHashTable, queenHashTable, kingHashTable,
+};
+
 // 48-bit linear congruential generator (same sequence as the POSIX 48-bit functions).
 void SeedRandom48(uint32_t seed);
 double NextRandom48();

@@ -540,45 +540,6 @@ int GenerateTacticalIntoBuffer(Move* buffer) {
     return out.CountIn(buffer);
 }
 
-// Building blocks for callers with their own buffer: each appends at
-// buffer[count] and advances count, never beyond MAX_LIST_MOVES.
-
-void GeneratePawnMoves(Square from, Move* buffer, int& count) {
-    Out out(buffer, count);
-    PawnMoves(from, sideToMove, Opponent(sideToMove), out);
-    count = out.CountIn(buffer);
-}
-
-void GeneratePawnCaptures(Square from, Move* buffer, int& count) {
-    Out out(buffer, count);
-    PawnCaptures(from, sideToMove, Opponent(sideToMove), out);
-    count = out.CountIn(buffer);
-}
-
-void GenerateKingMoves(Square king, Move* buffer, int& count) {
-    Out out(buffer, count);
-    KingMoves(king, sideToMove, out);
-    count = out.CountIn(buffer);
-}
-
-void GenerateCheckerCaptures(const CheckerInfo& checker, Move* buffer, int& count) {
-    Out out(buffer, count);
-    CheckerCaptures(checker, sideToMove, out);
-    count = out.CountIn(buffer);
-}
-
-void GeneratePawnCheckerCaptures(const CheckerInfo& checker, Move* buffer, int& count) {
-    Out out(buffer, count);
-    PawnCheckerCaptures(checker, sideToMove, out);
-    count = out.CountIn(buffer);
-}
-
-void GenerateBlocks(const CheckerInfo& checker, Move* buffer, int& count) {
-    Out out(buffer, count);
-    Blocks(checker, sideToMove, out);
-    count = out.CountIn(buffer);
-}
-
 namespace {
 
 bool IsPromotionFor(Colour us, PieceCode promotion) {

@@ -28,14 +28,6 @@ void GenerateCaptures(Move*& list, int& count);
 void GenerateEvasionsUncounted(Move*& list, int& count);
 void CountCaptureGeneration(int count);
 
-// Building blocks, appending to buffer[count] (never beyond MAX_LIST_MOVES).
-void GeneratePawnMoves(Square from, Move* buffer, int& count);
-void GeneratePawnCaptures(Square from, Move* buffer, int& count);
-void GenerateKingMoves(Square king, Move* buffer, int& count);
-void GenerateCheckerCaptures(const CheckerInfo& checker, Move* buffer, int& count);
-void GeneratePawnCheckerCaptures(const CheckerInfo& checker, Move* buffer, int& count);
-void GenerateBlocks(const CheckerInfo& checker, Move* buffer, int& count);
-
 int KingHasLegalMove(Square king);
 int CheckCanBeBlocked(const CheckerInfo& checker);
 // Whether a bishop, rook or queen of the side to move can move onto s: it

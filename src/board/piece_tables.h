@@ -12,23 +12,6 @@
 
 namespace board_detail {
 
-// Kind slot of a code: the first kind bit in the order pawn, knight, bishop,
-// rook, queen, king (0..5), or -1 for a code with no kind bit.
-constexpr int KindSlotOf(int code) {
-    for (int k = 0; k < 6; ++k) {
-        if (code & (PAWN << k)) return k;
-    }
-    return -1;
-}
-
-struct KindSlots {
-    int8_t slot[256];
-    constexpr KindSlots() : slot() {
-        for (int c = 0; c < 256; ++c) slot[c] = static_cast<int8_t>(KindSlotOf(c));
-    }
-};
-inline constexpr KindSlots kindSlots{};
-
 // True for the twelve codes of real pieces.
 constexpr bool IsPieceCode(int code) {
     if (code < 0 || code > 255) return false;
@@ -40,10 +23,6 @@ constexpr bool IsPieceCode(int code) {
 inline bool IsPieceOf(PieceCode content, Colour colour) {
     return content != EMPTY && (content & (BORDER | 1)) == colour;
 }
-
-inline constexpr uint64_t (*keyTables[6])[SQUARE_LIMIT] = {
-    pawnHashTable, knightHashTable, bishopHashTable, rookHashTable, queenHashTable, kingHashTable,
-};
 
 // Rows of the key and evaluation tables for every code (null for a code
 // without a kind bit), so that a piece's row is one load.

@@ -22,6 +22,16 @@ constexpr PieceCode QUEEN = 32;
 constexpr PieceCode KING = 64;
 constexpr PieceCode BORDER = 128;
 
+// Kind slot of a code: the first kind bit in the order pawn, knight, bishop,
+// rook, queen, king (0..5), or -1 for a code with no kind bit. The key,
+// evaluation and occupancy tables of a kind are indexed by it.
+constexpr int KindSlotOf(int code) {
+    for (int k = 0; k < 6; ++k) {
+        if (code & (PAWN << k)) return k;
+    }
+    return -1;
+}
+
 constexpr int BOARD_CELLS = 192;    // 16 columns x 12 rows
 constexpr int SQUARE_LIMIT = 153;   // tables indexed by square: 0..152
 

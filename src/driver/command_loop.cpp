@@ -170,10 +170,10 @@ bool A2A3IsLegal() {
 }
 
 bool A2A3(const char*) {
-    // Before the first move this marks a set-up with black to move; it is
-    // also an ordinary opening move, so it is played when legal.
+    // Before the first move the interface sends it to mark a set-up with
+    // black to move, which needs nothing here; it is also an ordinary
+    // opening move, so it is played when legal.
     if (moveCount != 0) return false;
-    blackToMoveSetup = 1;
     if (A2A3IsLegal()) ParseMoveText(commandWord);
     return true;
 }

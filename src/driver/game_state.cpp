@@ -38,7 +38,6 @@ void ResetDriverStateForTests() {
     SetEngineSide(BLACK);
     SetForceMode(1);
     xboardMode = 0;
-    blackToMoveSetup = 0;
     moveCount = 0;
     rootScore = 0;
 

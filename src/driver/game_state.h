@@ -28,7 +28,6 @@ void SetForceMode(int32_t on);
 // positionEdited, moveNowRequest, stopSearch and postThinking, are the
 // search's: search/search_state.h).
 inline int32_t xboardMode = 0;
-inline int32_t blackToMoveSetup = 0;
 inline int32_t moveCount = 0;
 inline int16_t rootScore = 0;
 

@@ -73,15 +73,6 @@ inline bool ListCannotOverflow() {
     return bound <= MAX_LIST_MOVES;
 }
 
-inline void AddHistory(const Move& move, int depth) {
-    if (move.flags & MOVE_CAPTURE) return;
-    // 1 << depth for depths of 16 and more is 0 modulo 65536.
-    if (depth < 0 || depth >= 16) return;
-    historyTable[sideToMove][move.from][move.to] =
-        static_cast<uint16_t>(historyTable[sideToMove][move.from][move.to] + (1u << depth));
-    ++historyUpdates[sideToMove];
-}
-
 // Every few thousand interior nodes: the hard deadline has passed, or the
 // interface has something to say during analysis.
 bool PollSaysStop() {

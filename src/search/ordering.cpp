@@ -30,22 +30,6 @@ bool MovePrecedes(const Move& a, const Move& b) {
 
 void ClearHistoryTable() { std::memset(historyTable, 0, sizeof historyTable); }
 
-// Max-heap under MovePrecedes: the preferred move rises to the top. On
-// equality the left child stays the candidate.
-void MoveHeapSiftDown(Move* list, int start, int last) {
-    const Move e = list[start];
-    int i = start;
-    for (;;) {
-        int k = 2 * i + 1;
-        if (k > last) break;
-        if (k < last && MovePrecedes(list[k + 1], list[k])) ++k;
-        if (!MovePrecedes(list[k], e)) break;
-        list[i] = list[k];
-        i = k;
-    }
-    list[i] = e;
-}
-
 // Fields from the most to the least significant, each oriented so that the
 // preferred value is the larger: recapture (1 bit), promotion piece and
 // captured piece (8 bits each, both 0 for a recapture, where the relation

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
+#include "board/position.h"
 #include "board/types.h"
 
 bool MovePrecedes(const Move& a, const Move& b);
-void MoveHeapSiftDown(Move* list, int start, int last);
 void SortRootMoves(Move* list, int count);
 
 // The relation as one number per move: MovePrecedes(a, b) exactly when
@@ -32,7 +32,8 @@ void FillQuietOrderKeys(const Move* list, int count, uint64_t* keys);
 // Brings the history field of each key up to date (the rest of a key does
 // not change while its list is searched).
 void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys);
-// MoveHeapSiftDown over the keys, moving each move with its key (inline:
+// The sift of a max-heap under MovePrecedes over the keys, moving each move
+// with its key; on equality the left child stays the candidate (inline:
 // the searches sift mostly short heaps, where a call costs as much as the
 // sift).
 inline void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
@@ -94,3 +95,13 @@ void ClearHistoryTable();
 // Changes of historyTable[colour] so far; a list's keys are stale once the
 // count of its side has moved on.
 inline uint32_t historyUpdates[2] = {0, 0};
+
+// Credits a quiet move that was best at a node of this depth with 1 << depth
+// (depths of 16 and more add 0 modulo 65536; captures are never credited).
+inline void AddHistory(const Move& move, int depth) {
+    if (move.flags & MOVE_CAPTURE) return;
+    if (depth < 0 || depth >= 16) return;
+    historyTable[sideToMove][move.from][move.to] =
+        static_cast<uint16_t>(historyTable[sideToMove][move.from][move.to] + (1u << depth));
+    ++historyUpdates[sideToMove];
+}

@@ -74,14 +74,6 @@ void PlaceTableMoveFirst(Move* list, int count) {
     }
 }
 
-void AddRootHistory(const Move& move, int depth) {
-    if (move.flags & MOVE_CAPTURE) return;
-    if (depth < 0 || depth >= 16) return;   // 1 << 16 and above is 0 modulo 65536
-    historyTable[sideToMove][move.from][move.to] =
-        static_cast<uint16_t>(historyTable[sideToMove][move.from][move.to] + (1u << depth));
-    ++historyUpdates[sideToMove];
-}
-
 }  // namespace
 
 RootOutcome SearchRoot(int depthLimit, int32_t timeBudget, int32_t hardTimeLimit, Move& resultMove,
@@ -231,7 +223,7 @@ RootOutcome SearchRoot(int depthLimit, int32_t timeBudget, int32_t hardTimeLimit
         }
 
         iterationSeconds = MonotonicSeconds() - searchStartTime;
-        AddRootHistory(list[0], d);
+        AddHistory(list[0], d);
         if (!analyzeMode && scoreSlot <= -MATE_BOUND) {
             if (postThinking) std::printf("--> Best value loses, stop searching\n");
             stopSearch = 1;

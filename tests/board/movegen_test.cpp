@@ -277,21 +277,6 @@ TEST_F(GenerateTest, ExistenceTestsAgreeWithTheGenerator) {
     }
 }
 
-TEST_F(GenerateTest, BuildingBlocksStopAppendingAt255) {
-    Fen("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
-    AnalyseChecks();
-    Move buffer[MOVE_BUFFER_SIZE];
-    buffer[MAX_LIST_MOVES].from = 999;
-    int count = MAX_LIST_MOVES - 2;
-    GeneratePawnMoves(Sq("a7"), buffer, count);   // four promotions offered, two fit
-    EXPECT_EQ(count, MAX_LIST_MOVES);
-    EXPECT_EQ(buffer[MAX_LIST_MOVES].from, 999);
-    EXPECT_EQ(MoveName(buffer[MAX_LIST_MOVES - 1]), "a7a8n");
-    GenerateKingMoves(Sq("e1"), buffer, count);
-    EXPECT_EQ(count, MAX_LIST_MOVES);
-    EXPECT_EQ(buffer[MAX_LIST_MOVES].from, 999);
-}
-
 TEST_F(GenerateTest, BufferGenerationMatchesWithoutAllocatingOrCounting) {
     Fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     const std::vector<Move> moves = Generate();

@@ -89,7 +89,6 @@ TEST_F(Initialise, KeepsProcessLifetimeState) {
     resignCounter = 2;
     drawAcceptable = 1;
     futileOffered = 1;
-    blackToMoveSetup = 1;
     positionEdited = 1;
     movesPerControl = 30;
     clockTime = 555;
@@ -104,7 +103,6 @@ TEST_F(Initialise, KeepsProcessLifetimeState) {
     EXPECT_EQ(resignCounter, 2);
     EXPECT_EQ(drawAcceptable, 1);
     EXPECT_EQ(futileOffered, 1);
-    EXPECT_EQ(blackToMoveSetup, 1);
     EXPECT_EQ(positionEdited, 1);
     EXPECT_EQ(movesPerControl, 30);
     EXPECT_EQ(clockTime, 555);

@@ -176,9 +176,8 @@ TEST_F(Loop, ThinkingOutputSwitch) {
     EXPECT_EQ(postThinking, 1);
 }
 
-TEST_F(Loop, A2A3BeforeAnyGameOnlyMarksTheSetUp) {
+TEST_F(Loop, A2A3BeforeAnyGameDoesNothing) {
     EXPECT_EQ(Quiet("a2a3\n"), "");
-    EXPECT_EQ(blackToMoveSetup, 1);
     EXPECT_EQ(moveCount, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "search/ordering.h"
+#include "relation_heap.h"
 #include "search_fixture.h"
 #include "support/suite_positions.h"
 

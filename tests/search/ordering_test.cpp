@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "search/ordering.h"
+#include "relation_heap.h"
 #include "search_fixture.h"
 
 namespace {
