@@ -73,7 +73,7 @@ inline bool ListCannotOverflow() {
     return bound <= MAX_LIST_MOVES;
 }
 
-// Every few thousand interior nodes: the hard deadline has passed, or the
+// Every POLL_INTERVAL interior nodes: the hard deadline has passed, or the
 // interface has something to say during analysis.
 bool PollSaysStop() {
     pollCountdown = POLL_INTERVAL;
@@ -81,292 +81,190 @@ bool PollSaysStop() {
     return analyzeMode && InputPending();
 }
 
-}  // namespace
-
-// Principal-variation negamax, fail-soft. The first move of a node gets
-// the full window, later moves a null window and, when they beat the best
-// value, a re-search from that value up. Order: refutation move from the
-// previous line, table move, then the generated list by a lazy heap.
-int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
-    const bool traced = static_cast<int>(ply) - static_cast<int>(startPly) <= static_cast<int>(traceDepth);
-    if (traced) PrintTraceEntry(alpha, beta);
-    const uint32_t nodesAtEntry = nodeCount;
-
-    if (IsDrawByRule()) {
-        ++leafCount;
-        ++nodeCount;
-        if (NodeLimitReached()) stopSearch = 1;
-        return 0;
-    }
-
-    // So deep into the history arrays that only the capture search remains.
-    if (static_cast<int>(ply) >= ALPHABETA_PLY_GUARD) depth = 0;
-
-    // Table probe; an unusable entry reads as none.
+// What the steps of one node share.
+struct Node {
+    int depth;
+    int alpha;
+    int beta;
+    int alpha0;   // the window's lower end on entry: the bound of the stored result
+    PvNode** pathSlot;
+    bool traced;
+    uint32_t nodesAtEntry;
+    int best = 0;
+    Move bestMove{};
+    bool firstMove = true;
+    // The usable table entry (storedDepth -1: none).
     int storedDepth = -1;
     int ttScore = 0;
     uint8_t ttFlag = TT_EMPTY;
     uint32_t ttNodes = 0;
     Move tableMove{};
-    if (transpo) {
-        TtResult entry;
-        if (TtProbe(entry, startPly) && TableMoveUsable(entry.move)) {
-            storedDepth = entry.depth;
-            ttScore = entry.score;
-            ttFlag = entry.flag;
-            ttNodes = entry.nodes;
-            tableMove = entry.move;
-            if (traced)
-                PrintTraceMove("From table: %s (val:%d, depth:%d, flag:%d)\n", tableMove, ttScore,
-                               storedDepth, ttFlag);
+    Move refutation{};
+    Move* list = nullptr;   // the generated list, released with the node
+};
+
+// How a step left the node: go on with the next step, cut off (the result
+// stands and is stored), stopped (the search is being abandoned), or a
+// leaf (no legal move: node.best is the score, nothing is stored).
+enum class Step { Continue, CutOff, Stopped, Leaf };
+
+// Where a move comes from, which decides how a first move keeps its line:
+// the refutation move searches on in its element of the previous line, a
+// table move sets its element's move before the stop test, a list move
+// only after it.
+enum class MoveSource { Refutation, Table, List };
+
+// Searches one move of the node: the first with the full window, a later
+// one with a null window and, when it beats the best value, again from that
+// value up; a better move becomes the head of the node's line.
+Step SearchMove(Node& node, const Move& move, MoveSource source) {
+    if (node.firstMove) {
+        PvNode* element = *node.pathSlot;
+        if (source != MoveSource::Refutation) {
+            element = NewPathNode();
+            *node.pathSlot = element;
         }
-    }
-
-    const int alpha0 = alpha;
-    if (ttValue && depth <= storedDepth) {
-        if (keepMethod == KEEP_BIGALL) {
-            nodeCount += ttNodes;
-            virtualNodeCount += ttNodes;
-        }
-        bool cutOff = ttFlag == TT_EXACT;
-        if (ttFlag == TT_LOWER) {
-            alpha = alpha0 > ttScore ? alpha0 : ttScore;
-        } else if (ttFlag == TT_UPPER) {
-            if (ttScore < beta) beta = ttScore;
-        }
-        if (alpha >= beta) cutOff = true;
-        if (cutOff) {
-            ++leafCount;
-            ++nodeCount;
-            if (NodeLimitReached()) stopSearch = 1;
-            FreePath(*pathSlot);
-            PvNode* element = NewPathNode();
-            SetPathMove(element, tableMove);
-            *pathSlot = element;
-            if (traced) std::printf(ttFlag == TT_EXACT ? "TT (valid) cut-off\n" : "TT cut-off\n");
-            return ttScore;
-        }
-    }
-
-    if (depth <= 0) {
-        const int v = Quiesce(alpha, beta, pathSlot, storedDepth, ttScore, ttFlag, ttNodes);
-        if (*pathSlot != nullptr) MarkQuiescence(*pathSlot);
-        return v;
-    }
-
-    ++interiorCount;
-    ++nodeCount;
-    if (NodeLimitReached()) {
-        stopSearch = 1;
-        return -INF_SCORE;
-    }
-    if (--pollCountdown == 0 && PollSaysStop()) {
-        stopSearch = 1;
-        return -INF_SCORE;
-    }
-
-    int best = 0;
-    Move bestMove{};
-    bool firstMove = true;
-    Move* list = nullptr;
-    int count = 0;
-    uint64_t keys[MOVE_BUFFER_SIZE];   // order keys of the list (below)
-    uint32_t keyedHistory = 0;
-    int last = 0;
-
-    // Searches one move of the list: 1 when it cuts off, -1 when the search
-    // was stopped, else 0.
-    auto searchListMove = [&](const Move move) -> int {
+        MakeAndFetch(move);
+        node.best = -AlphaBeta(node.depth - 1, -node.beta, -node.alpha, &element->next);
+        UnmakeMove();
+        if (source == MoveSource::Table) SetPathMove(element, move);
+        if (stopSearch) return Step::Stopped;
+        if (source == MoveSource::List) SetPathMove(element, move);
+        node.bestMove = move;
+        node.firstMove = false;
+    } else {
         PvNode* child = nullptr;
         bool improved = false;
         MakeAndFetch(move);
-        if (firstMove) {
-            PvNode* element = NewPathNode();
-            *pathSlot = element;
-            best = -AlphaBeta(depth - 1, -beta, -alpha, &element->next);
-            firstMove = false;
+        const int v = -AlphaBeta(node.depth - 1, -node.alpha - 1, -node.alpha, &child);
+        if (v > node.best && !stopSearch) {
             improved = true;
-        } else {
-            const int v = -AlphaBeta(depth - 1, -alpha - 1, -alpha, &child);
-            if (v > best && !stopSearch) {
-                improved = true;
-                PvNode* element = *pathSlot;
-                FreePath(element->next);
-                element->next = child;
-                child = nullptr;
-                best = v < beta ? -AlphaBeta(depth - 1, -INF_SCORE, -v, &element->next) : v;
-            }
+            PvNode* element = *node.pathSlot;
+            FreePath(element->next);
+            element->next = child;
+            child = nullptr;
+            node.best = v < node.beta ? -AlphaBeta(node.depth - 1, -INF_SCORE, -v, &element->next) : v;
         }
         UnmakeMove();
-        if (stopSearch) {
+        // A stopped re-search value is meaningless: never keep it.
+        if (stopSearch || !improved) {
             FreePath(child);
-            return -1;
+            return stopSearch ? Step::Stopped : Step::Continue;
         }
-        if (improved) {
-            SetPathMove(*pathSlot, move);
-            bestMove = move;
-            if (best >= beta) return 1;
-            if (best > alpha) alpha = best;
-        } else {
-            FreePath(child);
-        }
-        return 0;
-    };
-
-    // Refutation move: the head of this node's line from the last iteration
-    // (kept by value: the element may be replaced below).
-    Move refutation{};
-    if (*pathSlot != nullptr) {
-        // An element still without its move (left by a stopped search) is
-        // never played.
-        if (ref && (*pathSlot)->move.from != 0) {
-            PvNode* element = *pathSlot;
-            UnmarkQuiescence(element);
-            refutation = element->move;
-            MakeAndFetch(refutation);
-            best = -AlphaBeta(depth - 1, -beta, -alpha, &element->next);
-            UnmakeMove();
-            bestMove = refutation;
-            if (stopSearch) return -INF_SCORE;
-            if (best >= beta) goto completion;
-            firstMove = false;
-            if (best > alpha) alpha = best;
-        } else {
-            FreePath(*pathSlot);
-            *pathSlot = nullptr;
-        }
+        SetPathMove(*node.pathSlot, move);
+        node.bestMove = move;
     }
+    if (node.best >= node.beta) return Step::CutOff;
+    if (node.best > node.alpha) node.alpha = node.best;
+    return Step::Continue;
+}
 
-    // Table move, unless it is the refutation move again.
-    if (ttMove && storedDepth >= 0 && !SameMove(tableMove, refutation)) {
-        if (firstMove) {
-            PvNode* element = NewPathNode();
-            *pathSlot = element;
-            MakeAndFetch(tableMove);
-            best = -AlphaBeta(depth - 1, -beta, -alpha, &element->next);
-            UnmakeMove();
-            bestMove = tableMove;
-            SetPathMove(element, tableMove);
-            if (stopSearch) return -INF_SCORE;
-            if (best >= beta) goto completion;
-            firstMove = false;
-            if (best > alpha) alpha = best;
-        } else {
-            PvNode* element = *pathSlot;
-            PvNode* child = nullptr;
-            bool improved = false;
-            MakeAndFetch(tableMove);
-            const int v = -AlphaBeta(depth - 1, -alpha - 1, -alpha, &child);
-            if (v > best && !stopSearch) {
-                improved = true;
-                FreePath(element->next);
-                element->next = child;
-                child = nullptr;
-                best = v < beta ? -AlphaBeta(depth - 1, -INF_SCORE, -v, &element->next) : v;
-            }
-            UnmakeMove();
-            // A stopped re-search value is meaningless: never store it.
-            if (stopSearch) {
-                FreePath(child);
-                return -INF_SCORE;
-            }
-            if (improved) {
-                SetPathMove(element, tableMove);
-                bestMove = tableMove;
-                if (best >= beta) goto completion;
-                if (best > alpha) alpha = best;
-            } else {
-                FreePath(child);
-            }
-        }
-    } else {
-        tableMove = Move{};
-    }
+// One leaf of the node count (a draw, a table cut-off); the node budget
+// may stop the search there.
+inline void CountLeaf() {
+    ++leafCount;
+    ++nodeCount;
+    if (NodeLimitReached()) stopSearch = 1;
+}
 
-    // Up to depth 2 a node whose largest key is one capture's or
-    // promotion's alone picks that move first, whatever its quiet moves
-    // (they key below it), and is mostly cut off by it. Such a node lists
-    // its captures and promotions alone first, and the whole list only when
-    // the search goes on past that move: in the piece order of before, since
-    // captures below leave the piece list permuted and a list's order
-    // decides ties. The keys come out as they would have (see below). The
-    // generator statistics would miss the lists not made, so this is done
-    // only while they are not shown. The bound keeps the whole list from
-    // being cut short at MAX_LIST_MOVES, which could drop that first move.
-    if (depth <= 2 && showHashStats == 0) {
-        AnalyseChecks();
-        if (checkCount == 0 && ListCannotOverflow()) {
-            Move* block = TakeMoveBlock();
-            const int n = GenerateTacticalIntoBuffer(block);
-            const int top = n > 0 ? FillMoveOrderKeys(block, n, keys) : -1;
-            const Move first = top >= 0 ? block[top] : Move{};
-            ReturnMoveBlock(block);
-            if (top >= 0 && !SameMove(first, refutation) && !SameMove(first, tableMove)) {
-                keyedHistory = historyUpdates[sideToMove];
-                const int pieces = pieceCount[sideToMove];
-                // Copied a quarter at a time: whole, the compiler copies it
-                // with a slow string instruction.
-                PieceListEntry order[16];
-                for (int q = 0; q < 16; q += 4) std::memcpy(order + q, pieceList[sideToMove] + q, 4 * sizeof(PieceListEntry));
-                const int outcome = searchListMove(first);
-                if (outcome < 0) return -INF_SCORE;
-                if (outcome > 0) goto completion;
-                GenerateMovesInOrder(order, pieces, list, count);
-                FillMoveOrderKeys(list, count, keys);
-                last = HeapWithoutFirstPick(list, keys, count);
-                goto heapLoop;
-            }
-        }
-    }
-    GenerateMoves(list, count);
-    if (count == 0) {
-        ++leafCount;
-        --interiorCount;
-        if (IsAttacked(kingSquare[sideToMove], Opponent(sideToMove)))
-            return (static_cast<int>(ply) - static_cast<int>(startPly)) - MATE_SCORE;
-        return 0;
-    }
+// The table entry of the position; an unusable entry reads as none.
+void ProbeTable(Node& node) {
+    if (!transpo) return;
+    TtResult entry;
+    if (!TtProbe(entry, startPly) || !TableMoveUsable(entry.move)) return;
+    node.storedDepth = entry.depth;
+    node.ttScore = entry.score;
+    node.ttFlag = entry.flag;
+    node.ttNodes = entry.nodes;
+    node.tableMove = entry.move;
+    if (node.traced)
+        PrintTraceMove("From table: %s (val:%d, depth:%d, flag:%d)\n", node.tableMove, node.ttScore,
+                       node.storedDepth, node.ttFlag);
+}
 
-    // Moves come off a heap over their order keys. The children's searches
-    // may change our history counters; the keys of the moves still in the
-    // heap then follow. The first pick is found without the heap, which is
-    // built only when the search goes on past it: from the same keys, so it
-    // stands as if built first, with that move on top.
-    //
-    // Up to depth 2 no node below of the same side stores history (those
-    // are capture-search nodes), so the keys of the quiet moves come out the
-    // same after the first pick's search as before it: they are worked out
-    // only when the search goes on past it, or when the list has nothing
-    // else to pick first.
-    {
-        bool quietKeysPending = false;
-        int pick = NO_TACTICAL_MOVE;
-        if (depth <= 2) {
-            pick = FillTacticalOrderKeys(list, count, keys);
-            quietKeysPending = pick != NO_TACTICAL_MOVE;
-        }
-        if (!quietKeysPending) pick = FillMoveOrderKeys(list, count, keys);
-        keyedHistory = historyUpdates[sideToMove];
-        last = count - 1;
-        // A largest key held by one move alone makes it the pick.
-        if (pick < 0) pick = FirstHeapPick(keys, count);
-        const Move first = list[pick];
-        if (!SameMove(first, refutation) && !SameMove(first, tableMove)) {
-            const int outcome = searchListMove(first);
-            if (outcome < 0) {
-                FreeMoveList(list);
-                return -INF_SCORE;
-            }
-            if (outcome > 0) goto completion;
-            if (quietKeysPending) FillQuietOrderKeys(list, count, keys);
-            last = HeapWithoutFirstPick(list, keys, count);
-        } else {
-            if (quietKeysPending) FillQuietOrderKeys(list, count, keys);
-            BuildHeapBelowRoot(list, keys, count);
-        }
+// An entry searched at least as deep decides the node when it is exact or
+// its bound closes the window; the node's line is then the table move alone.
+bool TableCutsOff(Node& node) {
+    if (!ttValue || node.depth > node.storedDepth) return false;
+    if (keepMethod == KEEP_BIGALL) {
+        nodeCount += node.ttNodes;
+        virtualNodeCount += node.ttNodes;
     }
+    bool cutOff = node.ttFlag == TT_EXACT;
+    if (node.ttFlag == TT_LOWER) {
+        node.alpha = node.alpha0 > node.ttScore ? node.alpha0 : node.ttScore;
+    } else if (node.ttFlag == TT_UPPER) {
+        if (node.ttScore < node.beta) node.beta = node.ttScore;
+    }
+    if (node.alpha >= node.beta) cutOff = true;
+    if (!cutOff) return false;
+    CountLeaf();
+    FreePath(*node.pathSlot);
+    PvNode* element = NewPathNode();
+    SetPathMove(element, node.tableMove);
+    *node.pathSlot = element;
+    if (node.traced) std::printf(node.ttFlag == TT_EXACT ? "TT (valid) cut-off\n" : "TT cut-off\n");
+    return true;
+}
 
-heapLoop:
+// The horizon: the capture search, with the entry found here, and the line
+// it leaves marked as the capture search's.
+int SearchHorizon(const Node& node) {
+    const int v = Quiesce(node.alpha, node.beta, node.pathSlot, node.storedDepth, node.ttScore, node.ttFlag,
+                          node.ttNodes);
+    if (*node.pathSlot != nullptr) MarkQuiescence(*node.pathSlot);
+    return v;
+}
+
+// Counts an interior node; true when the node budget, the hard deadline or
+// waiting input (looked at every POLL_INTERVAL interior nodes) stops the
+// search.
+bool InteriorNodeStops() {
+    ++interiorCount;
+    ++nodeCount;
+    if (NodeLimitReached() || (--pollCountdown == 0 && PollSaysStop())) {
+        stopSearch = 1;
+        return true;
+    }
+    return false;
+}
+
+// The head of this node's line from the last iteration, searched first
+// (kept by value: its element may be replaced below). An element still
+// without its move (left by a stopped search) is never played.
+Step SearchRefutation(Node& node) {
+    PvNode* element = *node.pathSlot;
+    if (element == nullptr) return Step::Continue;
+    if (!ref || element->move.from == 0) {
+        FreePath(element);
+        *node.pathSlot = nullptr;
+        return Step::Continue;
+    }
+    UnmarkQuiescence(element);
+    node.refutation = element->move;
+    return SearchMove(node, node.refutation, MoveSource::Refutation);
+}
+
+// The table move, unless it is the refutation move again (it then no
+// longer counts as a table move for the list).
+Step SearchTableMove(Node& node) {
+    if (!ttMove || node.storedDepth < 0 || SameMove(node.tableMove, node.refutation)) {
+        node.tableMove = Move{};
+        return Step::Continue;
+    }
+    return SearchMove(node, node.tableMove, MoveSource::Table);
+}
+
+// Whether a move of the list was searched already, as refutation or table move.
+inline bool SearchedBefore(const Node& node, const Move& move) {
+    return SameMove(move, node.refutation) || SameMove(move, node.tableMove);
+}
+
+// The rest of the list off the heap over its order keys (list[0..last]).
+// The children's searches may change our history counters; the keys of
+// the moves still in the heap then follow.
+Step SearchHeap(Node& node, uint64_t* keys, int last, uint32_t keyedHistory) {
+    Move* list = node.list;
     for (; last >= 0; --last) {
         if (historyUpdates[sideToMove] != keyedHistory) {
             RefreshHistoryKeys(list, last + 1, keys);
@@ -381,22 +279,142 @@ heapLoop:
             if (keys[last] >= keys[next]) next = last;
             TtPrefetchAfter(list[next]);
         }
-        if (!SameMove(move, refutation) && !SameMove(move, tableMove)) {
-            const int outcome = searchListMove(move);
-            if (outcome < 0) {
-                FreeMoveList(list);
-                return -INF_SCORE;
-            }
-            if (outcome > 0) break;
+        if (!SearchedBefore(node, move)) {
+            const Step step = SearchMove(node, move, MoveSource::List);
+            if (step != Step::Continue) return step;
         }
         DropHeapTop(list, keys, last);
     }
+    return Step::Continue;
+}
 
-completion:
-    FreeMoveList(list);
-    AddHistory(bestMove, depth);
-    const uint8_t flag = best <= alpha0 ? TT_UPPER : (best >= beta ? TT_LOWER : TT_EXACT);
-    if (transpo) TtStore(flag, depth, best, bestMove, nodeCount - nodesAtEntry, startPly);
-    if (traced) PrintTraceMove("To table: %s (val:%d, depth:%d, flag:%d)\n", bestMove, best, depth, flag);
-    return best;
+// Up to depth 2 a node whose largest key is one capture's or promotion's
+// alone picks that move first, whatever its quiet moves (they key below
+// it), and is mostly cut off by it. Such a node lists its captures and
+// promotions alone first, and the whole list only when the search goes on
+// past that move: in the piece order of before, since captures below leave
+// the piece list permuted and a list's order decides ties. The keys come
+// out as they would have (see SearchList). The generator statistics would
+// miss the lists not made, so this is done only while they are not shown.
+// The bound keeps the whole list from being cut short at MAX_LIST_MOVES,
+// which could drop that first move. Returns false when the node does not
+// qualify (nothing was searched).
+bool SearchTacticalPickFirst(Node& node, uint64_t* keys, Step& step) {
+    if (node.depth > 2 || showHashStats != 0) return false;
+    AnalyseChecks();
+    if (checkCount != 0 || !ListCannotOverflow()) return false;
+    Move* block = TakeMoveBlock();
+    const int n = GenerateTacticalIntoBuffer(block);
+    const int top = n > 0 ? FillMoveOrderKeys(block, n, keys) : -1;
+    const Move first = top >= 0 ? block[top] : Move{};
+    ReturnMoveBlock(block);
+    if (top < 0 || SearchedBefore(node, first)) return false;
+
+    const uint32_t keyedHistory = historyUpdates[sideToMove];
+    const int pieces = pieceCount[sideToMove];
+    // Copied a quarter at a time: whole, the compiler copies it with a slow
+    // string instruction.
+    PieceListEntry order[16];
+    for (int q = 0; q < 16; q += 4) std::memcpy(order + q, pieceList[sideToMove] + q, 4 * sizeof(PieceListEntry));
+    step = SearchMove(node, first, MoveSource::List);
+    if (step != Step::Continue) return true;
+    int count = 0;
+    GenerateMovesInOrder(order, pieces, node.list, count);
+    FillMoveOrderKeys(node.list, count, keys);
+    const int last = HeapWithoutFirstPick(node.list, keys, count);
+    step = SearchHeap(node, keys, last, keyedHistory);
+    return true;
+}
+
+// The generated list, ordered by a lazy heap over the moves' order keys.
+// The first pick is found without the heap, which is built only when the
+// search goes on past it: from the same keys, so it stands as if built
+// first, with that move on top. Up to depth 2 no node below of the same
+// side stores history (those are capture-search nodes), so the keys of the
+// quiet moves come out the same after the first pick's search as before
+// it: they are worked out only when the search goes on past it, or when
+// the list has nothing else to pick first.
+Step SearchList(Node& node) {
+    uint64_t keys[MOVE_BUFFER_SIZE];
+    Step step = Step::Continue;
+    if (SearchTacticalPickFirst(node, keys, step)) return step;
+
+    int count = 0;
+    GenerateMoves(node.list, count);
+    if (count == 0) {
+        ++leafCount;
+        --interiorCount;
+        const bool mated = IsAttacked(kingSquare[sideToMove], Opponent(sideToMove)) != 0;
+        node.best = mated ? (static_cast<int>(ply) - static_cast<int>(startPly)) - MATE_SCORE : 0;
+        return Step::Leaf;
+    }
+    Move* list = node.list;
+    bool quietKeysPending = false;
+    int pick = NO_TACTICAL_MOVE;
+    if (node.depth <= 2) {
+        pick = FillTacticalOrderKeys(list, count, keys);
+        quietKeysPending = pick != NO_TACTICAL_MOVE;
+    }
+    if (!quietKeysPending) pick = FillMoveOrderKeys(list, count, keys);
+    const uint32_t keyedHistory = historyUpdates[sideToMove];
+    int last = count - 1;
+    // A largest key held by one move alone makes it the pick.
+    if (pick < 0) pick = FirstHeapPick(keys, count);
+    const Move first = list[pick];
+    if (!SearchedBefore(node, first)) {
+        step = SearchMove(node, first, MoveSource::List);
+        if (step != Step::Continue) return step;
+        if (quietKeysPending) FillQuietOrderKeys(list, count, keys);
+        last = HeapWithoutFirstPick(list, keys, count);
+    } else {
+        if (quietKeysPending) FillQuietOrderKeys(list, count, keys);
+        BuildHeapBelowRoot(list, keys, count);
+    }
+    return SearchHeap(node, keys, last, keyedHistory);
+}
+
+// The node's result: the list released, the best move credited in the
+// history counters, the value stored in the table with its bound.
+int StoreResult(const Node& node) {
+    FreeMoveList(node.list);
+    AddHistory(node.bestMove, node.depth);
+    const uint8_t flag = node.best <= node.alpha0 ? TT_UPPER : (node.best >= node.beta ? TT_LOWER : TT_EXACT);
+    if (transpo) TtStore(flag, node.depth, node.best, node.bestMove, nodeCount - node.nodesAtEntry, startPly);
+    if (node.traced)
+        PrintTraceMove("To table: %s (val:%d, depth:%d, flag:%d)\n", node.bestMove, node.best, node.depth, flag);
+    return node.best;
+}
+
+}  // namespace
+
+// Principal-variation negamax, fail-soft, in its steps: the draw rule; the
+// table probe and cut-off; the horizon; the refutation move from the
+// previous line; the table move; the list (first tactical pick, then the
+// ordered list); the store.
+int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
+    const bool traced = static_cast<int>(ply) - static_cast<int>(startPly) <= static_cast<int>(traceDepth);
+    if (traced) PrintTraceEntry(alpha, beta);
+    Node node{depth, alpha, beta, alpha, pathSlot, traced, nodeCount};
+
+    if (IsDrawByRule()) {
+        CountLeaf();
+        return 0;
+    }
+    // So deep into the history arrays that only the capture search remains.
+    if (static_cast<int>(ply) >= ALPHABETA_PLY_GUARD) node.depth = 0;
+
+    ProbeTable(node);
+    if (TableCutsOff(node)) return node.ttScore;
+    if (node.depth <= 0) return SearchHorizon(node);
+    if (InteriorNodeStops()) return -INF_SCORE;
+
+    Step step = SearchRefutation(node);
+    if (step == Step::Continue) step = SearchTableMove(node);
+    if (step == Step::Continue) step = SearchList(node);
+    if (step == Step::Stopped) {
+        FreeMoveList(node.list);
+        return -INF_SCORE;
+    }
+    if (step == Step::Leaf) return node.best;
+    return StoreResult(node);
 }

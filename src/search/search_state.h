@@ -19,7 +19,7 @@ inline int32_t moveNowRequest = 0;   // the next search stops at once
 inline uint8_t stopSearch = 0;       // the running search is to stop
 
 // Whether input waits that should end an analysis; installed by the front
-// end, asked every ANALYZE_POLL_MASK + 1 interior nodes and after every
+// end, asked every POLL_INTERVAL interior nodes and after every
 // iteration of an analysis. Without one nothing ever waits.
 using InputPendingHook = bool (*)();
 inline InputPendingHook inputPendingHook = nullptr;
