@@ -74,13 +74,17 @@ void PlaceTableMoveFirst(Move* list, int count) {
     }
 }
 
-}  // namespace
+// What the steps of one root search share.
+struct Root {
+    int16_t& score;   // the caller's score slot: the last score on entry
+    Move* list = nullptr;
+    int count = 0;
+    bool anyMoveSearched = false;
+    double iterationSeconds = -1.0;   // none reached its end yet
+};
 
-RootOutcome SearchRoot(int depthLimit, int32_t timeBudget, int32_t hardTimeLimit, Move& resultMove,
-                       int16_t& scoreSlot) {
-    // depth limits are signed 8-bit values
-    const int limit = static_cast<int8_t>(depthLimit);
-
+// Deadlines, counters, stop flag and clock of a new search.
+void StartSearch(int32_t timeBudget, int32_t hardTimeLimit) {
     const int64_t startMilliseconds = MonotonicMilliseconds();
     searchDeadline = startMilliseconds + static_cast<int64_t>(timeBudget);
     pollCountdown = POLL_INTERVAL;
@@ -89,177 +93,211 @@ RootOutcome SearchRoot(int depthLimit, int32_t timeBudget, int32_t hardTimeLimit
     movesGenerated = 0;
     generateCalls = 0;
     mateFound = 0;
-    if (moveNowRequest) {
-        moveNowRequest = 0;
-        stopSearch = 1;
-    } else {
-        stopSearch = 0;
-    }
+    // A "?" sent before the search stops it at once.
+    stopSearch = moveNowRequest ? 1 : 0;
+    moveNowRequest = 0;
     searchStartTime = MonotonicSeconds();
     for (PvNode*& path : rootPaths) path = nullptr;
     ResetSearchCounters();
-
     if (bareKing[sideToMove] || pawnsOnly[sideToMove]) depthCap = 10;
+}
 
-    if (limit == 0) {
-        BuildEvalTables();
-        Quiesce(-INF_SCORE, INF_SCORE, &rootPaths[0], -2, 0, 0, 0);
-        FreePath(rootPaths[0]);
-        rootPaths[0] = nullptr;
-        resultMove = Move{};
-        return RootOutcome::NoSearch;
-    }
+// Depth 0: the capture search of the position alone, no move.
+void SearchCapturesOnly() {
+    BuildEvalTables();
+    Quiesce(-INF_SCORE, INF_SCORE, &rootPaths[0], -2, 0, 0, 0);
+    FreePath(rootPaths[0]);
+    rootPaths[0] = nullptr;
+}
 
+// The root ply, the table's old entries and the tables of the search.
+void PrepareRoot() {
     startPly = ply;
-    const int maxDepth = limit < depthCap ? limit : depthCap;
     if (ply > MAX_START_PLY) {
         std::printf("Warning: startPly too big!\n");
         startPly = MAX_START_PLY;
     }
-
     if (transpo) {
         if (!timeStamp) TtClearOldEntries(static_cast<int>(ply));
         if (showHashStats)
             std::printf("[%lu positions remaining in transposition table]\n",
                         static_cast<unsigned long>(TtFilledCount()));
     }
-
     ClearHistoryTable();
     BuildEvalTables();
+}
 
-    Move* list = nullptr;
-    int count = 0;
-    GenerateMoves(list, count);
-    if (count == 0) {
-        resultMove = Move{};
-        return IsAttacked(kingSquare[sideToMove], Opponent(sideToMove)) ? RootOutcome::Checkmated
-                                                                           : RootOutcome::Stalemated;
-    }
-
-    SortRootMoves(list, count);
-    if (transpo) PlaceTableMoveFirst(list, count);
-
-    for (int i = 0; i < count; ++i) {
+// The root moves in their order, the table move first, each with the head
+// of its line. False when there is none.
+bool ListRootMoves(Root& root) {
+    GenerateMoves(root.list, root.count);
+    if (root.count == 0) return false;
+    SortRootMoves(root.list, root.count);
+    if (transpo) PlaceTableMoveFirst(root.list, root.count);
+    for (int i = 0; i < root.count; ++i) {
         rootPaths[i] = NewPathNode();
-        SetPathMove(rootPaths[i], list[i]);
+        SetPathMove(rootPaths[i], root.list[i]);
     }
+    return true;
+}
 
-    bool anyMoveSearched = false;
-    double iterationSeconds = -1.0;   // none reached its end yet
-    int d = 1;
-    for (; d <= maxDepth; ++d) {
-        ++nodeCount;
-        ++interiorCount;
-        if (NodeLimitReached()) {
-            stopSearch = 1;
-            break;
-        }
-        if (MonotonicMilliseconds() >= searchDeadline) {
-            stopSearch = 1;
-            break;
-        }
+// Counts the iteration's root node; false when the node budget or the
+// allowance forbids a new iteration.
+bool IterationMayBegin() {
+    ++nodeCount;
+    ++interiorCount;
+    if (NodeLimitReached() || MonotonicMilliseconds() >= searchDeadline) {
+        stopSearch = 1;
+        return false;
+    }
+    return true;
+}
 
-        bool bestUnshown = false;   // a new best move since the last thinking line
-        for (int i = 0; i < count; ++i) {
-            bool newBest = false;
-            MakeAndFetch(list[i]);
-            anyMoveSearched = true;
-            if (i == 0) {
-                int low = -INF_SCORE;
-                int high = INF_SCORE;
-                if (d > 1) {
-                    // aspiration window of one pawn around the last score
-                    int w = pieceValue[PAWN | WHITE];
-                    if (w < 1) w = 1;
-                    low = scoreSlot - w;
-                    high = scoreSlot + w;
-                }
-                const int v = -AlphaBeta(d - 1, -high, -low, &rootPaths[0]->next);
-                if (stopSearch) {
-                    if (d == 1) scoreSlot = 0;
-                    PrintThinkingLine(d, scoreSlot);
-                } else if (v >= high || v <= low) {
-                    PrintThinkingLine(d, v);
-                    const int again = v >= high
-                                          ? -AlphaBeta(d - 1, -INF_SCORE, -v, &rootPaths[0]->next)
-                                          : -AlphaBeta(d - 1, -v, INF_SCORE, &rootPaths[0]->next);
-                    // A stopped re-search returns nothing worth keeping: the
-                    // bound just shown is the move's score then.
-                    scoreSlot = static_cast<int16_t>(stopSearch ? v : again);
-                } else {
-                    scoreSlot = static_cast<int16_t>(v);
-                    PrintThinkingLine(d, scoreSlot);
-                }
+// The first root move: in an aspiration window of one pawn around the last
+// score from the second iteration on, searched again with the window open
+// on the failing side when its value falls outside.
+void SearchFirstRootMove(Root& root, int d) {
+    int low = -INF_SCORE;
+    int high = INF_SCORE;
+    if (d > 1) {
+        int w = pieceValue[PAWN | WHITE];
+        if (w < 1) w = 1;
+        low = root.score - w;
+        high = root.score + w;
+    }
+    const int v = -AlphaBeta(d - 1, -high, -low, &rootPaths[0]->next);
+    if (stopSearch) {
+        if (d == 1) root.score = 0;
+        PrintThinkingLine(d, root.score);
+    } else if (v >= high || v <= low) {
+        PrintThinkingLine(d, v);
+        const int again = v >= high ? -AlphaBeta(d - 1, -INF_SCORE, -v, &rootPaths[0]->next)
+                                    : -AlphaBeta(d - 1, -v, INF_SCORE, &rootPaths[0]->next);
+        // A stopped re-search returns nothing worth keeping: the bound just
+        // shown is the move's score then.
+        root.score = static_cast<int16_t>(stopSearch ? v : again);
+    } else {
+        root.score = static_cast<int16_t>(v);
+        PrintThinkingLine(d, root.score);
+    }
+}
+
+// A later root move, with a null window at the best score; true when it
+// proved better (searched again from its value up; a stopped re-search
+// leaves it the lead with that bound).
+bool SearchLaterRootMove(Root& root, int i, int d) {
+    const int s = root.score;
+    const int v = -AlphaBeta(d - 1, -s - 1, -s, &rootPaths[i]->next);
+    if (v <= s || stopSearch) return false;
+    const int again = -AlphaBeta(d - 1, -INF_SCORE, -v, &rootPaths[i]->next);
+    root.score = static_cast<int16_t>(stopSearch ? v : again);
+    return true;
+}
+
+// One iteration over the root moves; a better move goes to the front. Ends
+// early when the search stops or finds the shortest mate (which stops it,
+// except in analysis).
+void SearchIteration(Root& root, int d) {
+    bool bestUnshown = false;   // a new best move since the last thinking line
+    for (int i = 0; i < root.count; ++i) {
+        MakeAndFetch(root.list[i]);
+        root.anyMoveSearched = true;
+        bool newBest = false;
+        if (i == 0) SearchFirstRootMove(root, d);
+        else newBest = SearchLaterRootMove(root, i, d);
+        UnmakeMove();
+        if (newBest) {
+            MoveToFront(root.list, i);
+            bestUnshown = true;
+        }
+        if (stopSearch) {
+            // Cut within the iteration: the last line shows the move played.
+            if (bestUnshown) PrintThinkingLine(d, root.score);
+            return;
+        }
+        if (root.score == MATE_SCORE - d) {
+            if (analyzeMode) {
+                mateFound = 1;
             } else {
-                const int s = scoreSlot;
-                const int v = -AlphaBeta(d - 1, -s - 1, -s, &rootPaths[i]->next);
-                if (v > s && !stopSearch) {
-                    // The null window proved the move better; a stopped
-                    // re-search leaves it the lead with that bound.
-                    const int again = -AlphaBeta(d - 1, -INF_SCORE, -v, &rootPaths[i]->next);
-                    scoreSlot = static_cast<int16_t>(stopSearch ? v : again);
-                    newBest = true;
-                }
-            }
-            UnmakeMove();
-            if (newBest) {
-                MoveToFront(list, i);
-                bestUnshown = true;
-            }
-            if (stopSearch) {
-                // Cut within the iteration: the last line shows the move played.
-                if (bestUnshown) PrintThinkingLine(d, scoreSlot);
-                break;
-            }
-            if (scoreSlot == MATE_SCORE - d) {
-                if (analyzeMode) {
-                    mateFound = 1;
-                } else {
-                    if (postThinking) std::printf("--> Shortest mate found, stop searching\n");
-                    stopSearch = 1;
-                    break;
-                }
+                if (postThinking) std::printf("--> Shortest mate found, stop searching\n");
+                stopSearch = 1;
+                return;
             }
         }
-
-        iterationSeconds = MonotonicSeconds() - searchStartTime;
-        AddHistory(list[0], d);
-        if (!analyzeMode && scoreSlot <= -MATE_BOUND) {
-            if (postThinking) std::printf("--> Best value loses, stop searching\n");
-            stopSearch = 1;
-            break;
-        }
-
-        // Analysis ends as soon as the interface has something to say.
-        if (analyzeMode && !stopSearch && InputPending()) stopSearch = 1;
-        if (MonotonicMilliseconds() >= searchDeadline)
-            stopSearch = 0;
-        else if (stopSearch)
-            break;
     }
+}
 
+// After an iteration: its time, the best move's history credit, and
+// whether the search goes on. A lost score ends it (except in analysis),
+// waiting input ends an analysis; once the allowance has passed, the next
+// iteration's check ends the search.
+bool SearchGoesOn(Root& root, int d) {
+    root.iterationSeconds = MonotonicSeconds() - searchStartTime;
+    AddHistory(root.list[0], d);
+    if (!analyzeMode && root.score <= -MATE_BOUND) {
+        if (postThinking) std::printf("--> Best value loses, stop searching\n");
+        stopSearch = 1;
+        return false;
+    }
+    if (analyzeMode && !stopSearch && InputPending()) stopSearch = 1;
+    if (MonotonicMilliseconds() >= searchDeadline) {
+        stopSearch = 0;
+        return true;
+    }
+    return !stopSearch;
+}
+
+// The result: the best move, the lines released, the root entry stored at
+// the depth reached, the statistics lines.
+void FinishSearch(Root& root, int depthReached, Move& resultMove) {
     // A search that never got to a root move has no score of its own.
-    if (!anyMoveSearched) scoreSlot = 0;
-
-    resultMove = list[0];
-    FreeMoveList(list);
-    for (int i = 0; i < count; ++i) {
+    if (!root.anyMoveSearched) root.score = 0;
+    resultMove = root.list[0];
+    FreeMoveList(root.list);
+    for (int i = 0; i < root.count; ++i) {
         FreePath(rootPaths[i]);
         rootPaths[i] = nullptr;
     }
     const uint32_t subtree = nodeCount;
     nodeCount = subtree - virtualNodeCount;
-    if (showHashStats) PrintNodeStatistics(iterationSeconds);
-
+    if (showHashStats) PrintNodeStatistics(root.iterationSeconds);
     if (transpo) {
-        const int storedDepth = d - 1 < 31 ? d - 1 : 31;
-        TtStore(TT_EXACT, storedDepth, scoreSlot, resultMove, subtree, startPly);
+        const int storedDepth = depthReached < 31 ? depthReached : 31;
+        TtStore(TT_EXACT, storedDepth, root.score, resultMove, subtree, startPly);
         if (showHashStats) {
             PrintTableStatistics();
-            if (illegalTtMoves != 0)
-                std::printf("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
+            if (illegalTtMoves != 0) std::printf("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
         }
     }
     if (showHashStats) PrintGeneratorStatistics();
+}
+
+}  // namespace
+
+RootOutcome SearchRoot(int depthLimit, int32_t timeBudget, int32_t hardTimeLimit, Move& resultMove,
+                       int16_t& scoreSlot) {
+    // depth limits are signed 8-bit values
+    const int limit = static_cast<int8_t>(depthLimit);
+    StartSearch(timeBudget, hardTimeLimit);
+    resultMove = Move{};
+    if (limit == 0) {
+        SearchCapturesOnly();
+        return RootOutcome::NoSearch;
+    }
+    const int maxDepth = limit < depthCap ? limit : depthCap;
+    PrepareRoot();
+
+    Root root{scoreSlot};
+    if (!ListRootMoves(root)) {
+        return IsAttacked(kingSquare[sideToMove], Opponent(sideToMove)) ? RootOutcome::Checkmated
+                                                                           : RootOutcome::Stalemated;
+    }
+    // The entry stored at the end holds the depth before the last one begun.
+    int d = 1;
+    for (; d <= maxDepth && IterationMayBegin(); ++d) {
+        SearchIteration(root, d);
+        if (!SearchGoesOn(root, d)) break;
+    }
+    FinishSearch(root, d - 1, resultMove);
     return RootOutcome::Searched;
 }
