@@ -1,28 +1,45 @@
 # Fails when a file under src/ includes a folder of its own layer or of a
-# layer above it (a folder may include itself). Run by ctest:
+# layer above it (a folder may include itself), or another folder's header
+# other than that layer's front door. Run by ctest:
 #   cmake -DSRC=<source>/src -P include_layers.cmake
-# The layers, lowest first; src/main.cpp stands above them all.
+# The layers, lowest first, and their front doors; src/main.cpp stands
+# above them all.
 set(LAYERS base config board hash eval search driver)
+set(DOOR_base base/base.h)
+set(DOOR_config config/settings.h)
+set(DOOR_board board/board.h)
+set(DOOR_hash hash/transposition.h)
+set(DOOR_eval eval/eval.h)
+set(DOOR_search search/search.h)
+set(DOOR_driver driver/engine.h)
 
 file(GLOB_RECURSE FILES RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 set(FAULTS 0)
 foreach(file ${FILES})
   get_filename_component(folder ${file} DIRECTORY)
   if(folder STREQUAL "")
-    continue()
-  endif()
-  list(FIND LAYERS ${folder} own)
-  if(own LESS 0)
-    message(SEND_ERROR "${file}: folder ${folder} is in no layer")
-    math(EXPR FAULTS "${FAULTS} + 1")
-    continue()
+    set(own 999)   # src/main.cpp
+  else()
+    list(FIND LAYERS ${folder} own)
+    if(own LESS 0)
+      message(SEND_ERROR "${file}: folder ${folder} is in no layer")
+      math(EXPR FAULTS "${FAULTS} + 1")
+      continue()
+    endif()
   endif()
   file(STRINGS ${SRC}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
   foreach(line ${includes})
-    string(REGEX REPLACE "^[^\"]*\"([^\"/]+)/.*$" "\\1" target "${line}")
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
+    string(REGEX REPLACE "/.*$" "" target "${header}")
+    if(target STREQUAL folder)
+      continue()
+    endif()
     list(FIND LAYERS ${target} other)
-    if(NOT target STREQUAL folder AND NOT other LESS own)
+    if(other LESS 0 OR NOT other LESS own)
       message(SEND_ERROR "${file}: ${line}: ${folder} may not include ${target}")
+      math(EXPR FAULTS "${FAULTS} + 1")
+    elseif(NOT header STREQUAL DOOR_${target})
+      message(SEND_ERROR "${file}: ${line}: from outside ${target}/ only ${DOOR_${target}}")
       math(EXPR FAULTS "${FAULTS} + 1")
     endif()
   endforeach()

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "base/exit.h"
+#include "base/base.h"
 
 namespace {
 

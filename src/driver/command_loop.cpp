@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/keys.h"
-#include "board/movegen.h"
-#include "board/position.h"
+#include "board/board.h"
 #include "config/settings.h"
 #include "driver/edit.h"
 #include "driver/engine.h"
@@ -16,8 +14,7 @@
 #include "driver/move_parse.h"
 #include "driver/protocol_support.h"
 #include "driver/time_control.h"
-#include "search/root.h"
-#include "search/search_state.h"
+#include "search/search.h"
 
 namespace {
 

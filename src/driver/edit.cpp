@@ -6,14 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/keys.h"
-#include "board/make_move.h"
-#include "board/move_text.h"
-#include "board/position.h"
-#include "board/setup.h"
+#include "board/board.h"
 #include "driver/game_state.h"
 #include "driver/line_reader.h"
-#include "search/ordering.h"
+#include "search/search.h"
 
 namespace {
 

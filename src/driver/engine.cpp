@@ -6,21 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/geometry.h"
-#include "board/keys.h"
-#include "board/move_list.h"
-#include "board/position.h"
-#include "board/setup.h"
+#include "board/board.h"
 #include "config/settings.h"
 #include "driver/command_loop.h"
 #include "driver/game_state.h"
 #include "driver/line_reader.h"
 #include "driver/time_control.h"
-#include "eval/setup.h"
-#include "eval/values.h"
+#include "eval/eval.h"
 #include "hash/transposition.h"
-#include "search/ordering.h"
-#include "search/paths.h"
+#include "search/search.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "base/exit.h"
+#include "base/base.h"
 
 // The engine's version, in the banner and in the feature list.
 inline constexpr const char* VERSION_TEXT = "1.26wb TQ";

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "board/move_text.h"
+#include "board/board.h"
 #include "config/settings.h"
 #include "driver/engine.h"
 #include "driver/line_reader.h"

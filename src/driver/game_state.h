@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "board/types.h"
-#include "search/search_state.h"
+#include "board/board.h"
+#include "search/search.h"
 
 constexpr int LINE_SIZE = 256;
 

@@ -2,17 +2,13 @@
 
 #include <cstdio>
 
-#include "board/geometry.h"
-#include "board/make_move.h"
-#include "board/move_text.h"
-#include "board/position.h"
+#include "board/board.h"
 #include "config/settings.h"
 #include "driver/game_state.h"
 #include "driver/move_cycle_steps.h"
 #include "driver/time_control.h"
-#include "eval/census.h"
-#include "eval/values.h"
-#include "search/root.h"
+#include "eval/eval.h"
+#include "search/search.h"
 
 namespace {
 

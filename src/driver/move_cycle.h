@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/types.h"
-#include "search/root.h"
+#include "board/board.h"
+#include "search/search.h"
 
 // The engine's turn: census, search, resignation, draw claim, announcement.
 // Returns true when the command loop must return (resignation, draw claim).

@@ -2,7 +2,7 @@
 // the game state; exposed so that they can be exercised on their own.
 #pragma once
 
-#include "board/types.h"
+#include "board/board.h"
 
 // Resignation rule: prints the score and concede lines and counts; returns
 // true when the engine resigns now (it has then printed "resign").

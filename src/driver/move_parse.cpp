@@ -3,15 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/make_move.h"
-#include "board/move_list.h"
-#include "board/move_text.h"
-#include "board/movegen.h"
-#include "board/position.h"
+#include "board/board.h"
 #include "driver/engine.h"
 #include "driver/game_state.h"
 #include "driver/move_cycle.h"
-#include "eval/values.h"
+#include "eval/eval.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "search/root.h"
+#include "search/search.h"
 
 inline int32_t clockTime = 0;          // centiseconds
 inline int32_t timeBudget = 0;         // milliseconds

@@ -1,7 +1,6 @@
 #include "eval/census.h"
 
-#include "board/position.h"
-#include "board/types.h"
+#include "board/board.h"
 #include "config/settings.h"
 #include "eval/values.h"
 

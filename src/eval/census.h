@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-#include "board/sum_tables.h"
-#include "board/types.h"
+#include "board/board.h"
 
 inline int32_t pawnsDoubled = 0;
 inline int32_t insufficientMaterial = 0;

@@ -1,10 +1,6 @@
 #include "eval/evaluate.h"
 
-#include "board/attacks.h"
-#include "board/bits.h"
-#include "board/geometry.h"
-#include "board/movegen.h"
-#include "board/position.h"
+#include "board/board.h"
 
 using namespace board_bits;
 

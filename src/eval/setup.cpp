@@ -1,8 +1,6 @@
 #include "eval/setup.h"
 
-#include "board/geometry.h"
-#include "board/keys.h"
-#include "board/setup.h"
+#include "board/board.h"
 #include "eval/values.h"
 
 void SetUpTables(uint32_t keySeed, Colour engineSide) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "board/types.h"
+#include "board/board.h"
 
 // Keys from the seed with their uniqueness check, the empty board, geometry,
 // piece letters, piece values, the start position, the move coding tables

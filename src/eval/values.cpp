@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/position.h"
+#include "board/board.h"
 #include "config/settings.h"
 
 namespace {

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-#include "board/sum_tables.h"
-#include "board/types.h"
+#include "board/board.h"
 
 // Game phase as the move cycle tells it (never reset by "new"): the
 // endgame reached, and a queen-side castling of the engine's colour entered

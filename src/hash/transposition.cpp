@@ -6,9 +6,8 @@
 
 #include <sys/mman.h>
 
-#include "base/exit.h"
-#include "board/geometry.h"
-#include "board/position.h"
+#include "base/base.h"
+#include "board/board.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-#include "board/key_after.h"
-#include "board/types.h"
+#include "board/board.h"
 
 constexpr uint8_t TT_EMPTY = 0;
 constexpr uint8_t TT_EXACT = 1;

@@ -3,14 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/clock.h"
-#include "board/attacks.h"
-#include "board/key_after.h"
-#include "board/make_move.h"
-#include "board/move_list.h"
-#include "board/move_text.h"
-#include "board/movegen.h"
-#include "board/position.h"
+#include "base/base.h"
+#include "board/board.h"
 #include "config/settings.h"
 #include "hash/transposition.h"
 #include "search/ordering.h"

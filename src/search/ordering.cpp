@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "board/position.h"
-#include "eval/values.h"
+#include "board/board.h"
+#include "eval/eval.h"
 
 // The first rule that tells the moves apart decides: recapture on the
 // square of the last move, promotion piece, captured piece (both skipped

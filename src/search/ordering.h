@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-#include "board/position.h"
-#include "board/types.h"
+#include "board/board.h"
 
 bool MovePrecedes(const Move& a, const Move& b);
 void SortRootMoves(Move* list, int count);

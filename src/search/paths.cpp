@@ -4,12 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/clock.h"
-#include "base/exit.h"
-#include "board/make_move.h"
-#include "board/move_text.h"
-#include "board/movegen.h"
-#include "board/position.h"
+#include "base/base.h"
+#include "board/board.h"
 #include "hash/transposition.h"
 #include "search/search_state.h"
 

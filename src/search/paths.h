@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "board/types.h"
+#include "board/board.h"
 
 // An element's text is composed when first read (PathText): setting a move
 // keeps what it is composed from, the moving piece and the turn's context,

@@ -3,16 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/clock.h"
-#include "board/attacks.h"
-#include "board/make_move.h"
-#include "board/move_list.h"
-#include "board/move_text.h"
-#include "board/movegen.h"
-#include "board/position.h"
+#include "base/base.h"
+#include "board/board.h"
 #include "config/settings.h"
-#include "eval/census.h"
-#include "eval/values.h"
+#include "eval/eval.h"
 #include "hash/transposition.h"
 #include "search/alphabeta.h"
 #include "search/ordering.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "board/types.h"
+#include "board/board.h"
 
 // How a root search ended.
 enum class RootOutcome {

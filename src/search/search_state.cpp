@@ -1,6 +1,6 @@
 #include "search/search_state.h"
 
-#include "board/movegen.h"
+#include "board/board.h"
 #include "search/ordering.h"
 
 void ResetSearchSwitchesForTests() {

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "board/make_move.h"
-#include "board/position.h"
+#include "board/board.h"
 #include "hash/transposition.h"
 #include "search/paths.h"
 

@@ -1,8 +1,7 @@
 #include "search/stand_pat.h"
 
-#include "board/attacks.h"
-#include "board/position.h"
-#include "eval/evaluate.h"
+#include "board/board.h"
+#include "eval/eval.h"
 #include "hash/transposition.h"
 #include "search/search_state.h"
 

@@ -1,0 +1,6 @@
+// Front door of base/, the bottom layer: what every layer needs and nothing
+// chess.
+#pragma once
+
+#include "base/clock.h"
+#include "base/exit.h"
