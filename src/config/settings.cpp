@@ -184,6 +184,14 @@ void ResetSettingsForTests() {
     useResignValue = 0;
 }
 
+namespace {
+
+// The defaults are in force before main begins (nothing reads a setting
+// during static initialisation).
+const bool defaultsInForce = (ResetSettingsForTests(), true);
+
+}  // namespace
+
 int32_t HashBitsOfSize(int32_t megabytes) {
     for (const HashSize& size : hashSizes) {
         if (size.megabytes == megabytes) return size.bits;

@@ -5,41 +5,43 @@
 
 #include <cstdint>
 
-inline int32_t use_bookthinker = 0;
-inline int32_t use_resign = 0;
-inline int32_t useResignValue = 0;        // last use_resign value read
-inline int32_t resign_score = 900;
-inline int32_t resign_count = 3;
+// The values the file sets, at their defaults from the table below from
+// the start of the process on (the same step as ResetSettingsForTests).
+inline int32_t use_bookthinker;
+inline int32_t use_resign;
+inline int32_t useResignValue;        // last use_resign value read
+inline int32_t resign_score;
+inline int32_t resign_count;
 // Put back to its default before every read (RestoreTimeAdjust): it holds
 // the file's value only while the file sets it.
-inline int32_t timeAdjust = 60;   // (TIME_ADJUST_DEFAULT of the table)
-inline int32_t pawn_value = 80;
-inline int32_t knight_value = 325;
-inline int32_t bishop_value = 325;
-inline int32_t rook_value = 500;
-inline int32_t queen_value = 975;
-inline int32_t king_value = 3200;
-inline int32_t pawn_value_endgame = 80;
-inline int32_t knight_value_endgame = 325;
-inline int32_t bishop_value_endgame = 325;
-inline int32_t rook_value_endgame = 500;
-inline int32_t queen_value_endgame = 975;
-inline int32_t king_value_endgame = 3200;
-inline int32_t castlingIncentive = 80;
-inline int32_t use_draw_offer = 0;
-inline int32_t use_insuf_draw = 0;
+inline int32_t timeAdjust;
+inline int32_t pawn_value;
+inline int32_t knight_value;
+inline int32_t bishop_value;
+inline int32_t rook_value;
+inline int32_t queen_value;
+inline int32_t king_value;
+inline int32_t pawn_value_endgame;
+inline int32_t knight_value_endgame;
+inline int32_t bishop_value_endgame;
+inline int32_t rook_value_endgame;
+inline int32_t queen_value_endgame;
+inline int32_t king_value_endgame;
+inline int32_t castlingIncentive;
+inline int32_t use_draw_offer;
+inline int32_t use_insuf_draw;
 // Index bits of the last supported use_hashsize read (0: none); the driver
 // requests that table size after every read.
-inline int32_t settingsTtBits = 0;
-inline int32_t Use_New = 0;
-inline int32_t Use_Big1 = 1;
-inline int32_t Use_BigAll = 0;
-inline int32_t Use_Deep = 0;
-inline int32_t Use_Old = 0;
-inline int32_t showHashStats = 0;
+inline int32_t settingsTtBits;
+inline int32_t Use_New;
+inline int32_t Use_Big1;
+inline int32_t Use_BigAll;
+inline int32_t Use_Deep;
+inline int32_t Use_Old;
+inline int32_t showHashStats;
 // Announce moves in plain coordinates (e2e4, e1g1, e7e8q); also set by
 // the command-line option -coord.
-inline int32_t coordinate_moves = 0;
+inline int32_t coordinate_moves;
 
 // How a key's value is applied.
 enum class SettingRule : uint8_t {
