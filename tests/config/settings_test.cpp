@@ -241,3 +241,23 @@ TEST_F(Settings, JunkBinaryAndMissingLastValueAreHarmless) {
     EXPECT_EQ(pawn_value, 0);
     EXPECT_EQ(knight_value, 325);
 }
+
+// The one table of sizes: a named size maps exactly, a memory amount to the
+// first size whose amount it does not pass (22 MB and 32 MB cross over).
+TEST(HashSizes, NamedSizesAndMemoryAmounts) {
+    struct Case {
+        int32_t megabytes;
+        int32_t named;    // HashBitsOfSize
+        int32_t memory;   // HashBitsOfMemory
+    };
+    const Case cases[] = {
+        {-5, 0, 16}, {0, 0, 16},   {3, 16, 16},  {4, 0, 16},   {5, 0, 17},   {6, 17, 17},  {9, 0, 17},
+        {10, 0, 18}, {12, 18, 18}, {17, 0, 18},  {18, 0, 20},  {22, 20, 20}, {25, 0, 20},  {26, 0, 19},
+        {32, 19, 19}, {49, 0, 19}, {50, 0, 22},  {82, 22, 22}, {99, 0, 22},  {100, 0, 23}, {164, 23, 23},
+        {199, 0, 23}, {200, 0, 0}, {INT_MAX, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HashBitsOfSize(c.megabytes), c.named) << c.megabytes;
+        EXPECT_EQ(HashBitsOfMemory(c.megabytes), c.memory) << c.megabytes;
+    }
+}
