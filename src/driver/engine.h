@@ -1,4 +1,5 @@
-// Process entry, the initialisation sequence and the one way out.
+// Front door of driver/: the process entry and the initialisation sequence
+// (the one way out of the process is base's Terminate).
 #pragma once
 
 #include <cstdint>

@@ -37,6 +37,6 @@ inline int32_t resignCounter = 0;
 inline int32_t drawAcceptable = 0;
 inline int32_t futileOffered = 0;
 
-// Restores all driver state (this header, engine.h, time_control.h) to
-// start-of-process values (tests).
+// Restores all driver state (this header, engine.h, time_control.h) and
+// the search switches the driver sets to start-of-process values (tests).
 void ResetDriverStateForTests();
