@@ -3,7 +3,7 @@
 // of random games from the perft suites (checks, double checks, pins, en
 // passant, castling and promotions all occur there): every listed move,
 // and many altered and random ones, judged against the list.
-#include <gtest/gtest.h>
+#include "board_fixture.h"
 
 #include <algorithm>
 #include <random>
@@ -15,28 +15,11 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "config/settings.h"
-#include "driver/game_state.h"
-#include "eval/census.h"
-#include "eval/setup.h"
-#include "hash/transposition.h"
-#include "search/paths.h"
 #include "support/suite_positions.h"
 
 namespace {
 
-class ListedMoveTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetPositionStateForTests();
-        ResetDriverStateForTests();
-        ResetEvalStateForTests();
-        ResetSettingsForTests();
-        allocatedMoveLists = 0;
-        SetUpTablesForTools(4242);
-    }
-    void TearDown() override { EXPECT_EQ(allocatedMoveLists, 0); }
-};
+using ListedMoveTest = BoardTest;
 
 bool InList(const std::vector<Move>& list, const Move& m) {
     return std::any_of(list.begin(), list.end(), [&](const Move& l) { return SameMove(l, m); });
