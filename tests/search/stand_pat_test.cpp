@@ -1,3 +1,6 @@
+// The capture search's stand-pat value (search/stand_pat.h): mate and
+// stalemate, the table entry's bound and node credit, the static score, and
+// the legal-move test of eval it relies on.
 #include <gtest/gtest.h>
 
 #include <fstream>
