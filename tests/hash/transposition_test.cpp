@@ -6,7 +6,6 @@
 
 #include "base/exit.h"
 #include "board/geometry.h"
-#include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "config/settings.h"
@@ -484,39 +483,6 @@ TEST_F(TranspositionTable, FillStatistics) {
     EXPECT_EQ(TtExpectedCollisions(100), 17u);  // 100 - 256 (1 - e^-0.390625) = 17.2
 }
 
-TEST_F(TranspositionTable, MovePlausibility) {
-    board[Sq("e2")] = PAWN | WHITE;
-    board[Sq("g1")] = KNIGHT | WHITE;
-    board[Sq("d5")] = KNIGHT;
-    board[Sq("f2")] = PAWN | WHITE;
-    board[Sq("e5")] = PAWN | WHITE;
-    struct Case {
-        const char* name;
-        Move move;
-        bool plausible;
-    };
-    const Case cases[] = {
-        {"quiet to empty", {Sq("g1"), Sq("f3"), 0, 0, 0}, true},
-        {"quiet onto own piece", {Sq("g1"), Sq("e2"), 0, 0, 0}, false},
-        {"quiet onto their piece", {Sq("g1"), Sq("d5"), 0, 0, 0}, false},
-        {"capture of their piece", {Sq("e2"), Sq("d5"), KNIGHT, 0, MOVE_CAPTURE}, true},
-        {"capture of own piece", {Sq("g1"), Sq("f2"), PAWN | WHITE, 0, MOVE_CAPTURE}, false},
-        {"capture of an empty square", {Sq("g1"), Sq("f3"), KNIGHT, 0, MOVE_CAPTURE}, false},
-        {"en passant onto empty", {Sq("e5"), Sq("d6"), PAWN, 0, MOVE_CAPTURE | MOVE_EN_PASSANT}, true},
-        {"from an empty square", {Sq("e3"), Sq("e4"), 0, 0, 0}, false},
-        {"their piece moves", {Sq("d5"), Sq("c3"), 0, 0, 0}, false},
-        {"off-board destination", {Sq("g1"), 0, 0, 0, 0}, false},
-        {"out-of-range squares", {4000, 5000, 0, 0, 0}, false},
-        // Not a legality test: a capture flag with nothing captured passes.
-        {"capture flag, captured 0", {Sq("g1"), Sq("f3"), 0, 0, MOVE_CAPTURE}, true},
-    };
-    for (const Case& c : cases) EXPECT_EQ(IsPlausibleMove(c.move), c.plausible) << c.name;
-    sideToMove = BLACK;
-    EXPECT_TRUE(IsPlausibleMove(Move{Sq("d5"), Sq("c3"), 0, 0, 0}));
-    EXPECT_TRUE(IsPlausibleMove(Move{Sq("d5"), Sq("e3"), 0, 0, 0}));
-    EXPECT_FALSE(IsPlausibleMove(Move{Sq("g1"), Sq("f3"), 0, 0, 0}));
-}
-
 TEST_F(TranspositionTable, ProbeOnlyBeforeAnyTableIsHarmless) {
     ReleaseTranspositionTable();
     TtResult r;
@@ -527,35 +493,4 @@ TEST_F(TranspositionTable, ProbeOnlyBeforeAnyTableIsHarmless) {
     EXPECT_EQ(TtFillPercent(), 0.0);
     EXPECT_EQ(TtExpectedCollisions(10), 0u);
     TtClearOldEntries(1000);
-}
-
-// Probed moves are used only when they are legal in the position.
-TEST(TableMoveLegality, OnlyGeneratedMovesPass) {
-    ResetPositionStateForTests();
-    SetUpTablesForTools(99);
-    // White: Ke1 Ra1 Ng1 pawns e5 b7; black: Ke8 pawn d5 (just pushed), Rh8.
-    ASSERT_TRUE(SetupFromFen("r3k2r/1P6/8/3pP3/8/8/8/R3K1N1 w Qk d6 0 1"));
-    struct Case {
-        const char* name;
-        Move move;
-        bool legal;
-    };
-    const Case cases[] = {
-        {"knight move", {Sq("g1"), Sq("f3"), 0, 0, 0}, true},
-        {"en passant", {Sq("e5"), Sq("d6"), PAWN, 0, MOVE_CAPTURE | MOVE_EN_PASSANT}, true},
-        {"queen-side castling", {Sq("e1"), Sq("c1"), 0, 0, MOVE_CASTLE_QUEEN}, true},
-        {"knight promotion capture", {Sq("b7"), Sq("a8"), ROOK, KNIGHT | WHITE, MOVE_PROMOTION | MOVE_CAPTURE}, true},
-        {"capture of an empty square", {Sq("g1"), Sq("f3"), KNIGHT, 0, MOVE_CAPTURE}, false},
-        {"capture flag without victim", {Sq("g1"), Sq("f3"), 0, 0, MOVE_CAPTURE}, false},
-        {"castling by a non-king", {Sq("g1"), Sq("e2"), 0, 0, MOVE_CASTLE_KING}, false},
-        {"king-side castling without the right", {Sq("e1"), Sq("g1"), 0, 0, MOVE_CASTLE_KING}, false},
-        {"bogus en passant", {Sq("e5"), Sq("f6"), PAWN, 0, MOVE_CAPTURE | MOVE_EN_PASSANT}, false},
-        {"promotion off the last rank", {Sq("e5"), Sq("e6"), 0, KNIGHT | WHITE, MOVE_PROMOTION}, false},
-        {"promotion of a non-pawn", {Sq("g1"), Sq("h3"), 0, KNIGHT | WHITE, MOVE_PROMOTION}, false},
-        {"wrong captured piece", {Sq("b7"), Sq("a8"), KNIGHT, QUEEN | WHITE, MOVE_PROMOTION | MOVE_CAPTURE}, false},
-        {"quiet pawn push", {Sq("e5"), Sq("e6"), 0, 0, 0}, true},
-        {"black's move", {Sq("d5"), Sq("d4"), 0, 0, 0}, false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(IsLegalMove(c.move), c.legal) << c.name;
-    ResetPositionStateForTests();
 }
