@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "board/move_text.h"
+
 namespace {
 
 // 48-bit generator state, X(n+1) = (a * X(n) + c) mod 2^48.
@@ -123,11 +125,13 @@ int CollectKeys(KeyRef* keys) {
 
 void ReportKey(const KeyRef& ref) {
     switch (ref.kind) {
-        case KeyKind::Piece:
-            std::printf("ERROR: %s[ %s ][ %c%d ] not unique\n", pieceTableNames[ref.table],
-                        ref.colour == WHITE ? "White" : "Black", 'a' + FileOf(ref.index) - 1,
-                        RankOf(ref.index));
+        case KeyKind::Piece: {
+            char square[2];
+            WriteSquareName(static_cast<Square>(ref.index), square);
+            std::printf("ERROR: %s[ %s ][ %.2s ] not unique\n", pieceTableNames[ref.table],
+                        ref.colour == WHITE ? "White" : "Black", square);
             break;
+        }
         case KeyKind::EnPassant:
             std::printf("ERROR: enPassantHashTable[ %c ] not unique\n", 'A' + ref.index - 1);
             break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/keys.h"
+#include "board/move_text.h"
 #include "support/capture_output.h"
 #include "support/squares.h"
 
@@ -30,8 +31,10 @@ std::vector<NamedKey> KeysInCheckOrder() {
         for (int rank = 1; rank <= 8; ++rank) {
             for (int kind = 0; kind < 6; ++kind) {
                 for (Colour colour : {WHITE, BLACK}) {
-                    std::snprintf(line, sizeof line, "ERROR: %sHashTable[ %s ][ %c%d ] not unique\n", names[kind],
-                                  colour == WHITE ? "White" : "Black", 'a' + file - 1, rank);
+                    char square[2];
+                    WriteSquareName(MakeSquare(file, rank), square);
+                    std::snprintf(line, sizeof line, "ERROR: %sHashTable[ %s ][ %.2s ] not unique\n", names[kind],
+                                  colour == WHITE ? "White" : "Black", square);
                     keys.push_back({&tables[kind][colour][MakeSquare(file, rank)], line});
                 }
             }
