@@ -26,97 +26,72 @@ int QuiesceLeaf(PvNode** pathSlot, int stand) {
     return stand;
 }
 
-}  // namespace
-
-// Fail-soft capture search with stand-pat. In check the evaluation gives
-// -INF_SCORE, so every evasion is searched. No stop test, no table store.
-int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entryScore,
-            uint8_t entryFlag, uint32_t entryNodes) {
-    // In check the evasions are listed first: whether there is one is the
-    // evaluation's legal-move test, and they are the node's list.
-    AnalyseChecks();
+// What the steps of one capture-search node share.
+struct CaptureNode {
+    int alpha;   // raised to the stand-pat value
+    int beta;
+    PvNode** pathSlot;
+    int best = 0;
     Move* list = nullptr;
     int count = 0;
-    const bool inCheck = checkCount == 1 || checkCount == 2;
-    bool canMove;
-    if (inCheck) {
-        GenerateEvasionsUncounted(list, count);
-        canMove = count > 0;
-    } else {
-        canMove = HasLegalMove();
-    }
-    const int stand = EvaluateGiven(canMove, entryDepth, entryScore, entryFlag, entryNodes);
-    if (stand >= beta || static_cast<int>(ply) >= QUIESCE_PLY_GUARD) {
-        if (count > 0) FreeMoveList(list);
-        return QuiesceLeaf(pathSlot, stand);
-    }
-
-    int best = stand;
-    int a = alpha > stand ? alpha : stand;
-
-    if (inCheck) CountCaptureGeneration(count);
-    else GenerateCaptures(list, count);
-    if (count == 0) return QuiesceLeaf(pathSlot, stand);
-    // Every child probes the table first thing: start those fetches now
-    // (make then need not).
-    TtPrefetchAfterEach(list, count);
-
-    ++interiorCount;
-    ++quiesCount;
-    ++nodeCount;
-
-    // The capture that headed this node's previous line goes first (it is
-    // in the list, whose entries were fetched).
     Move refutation{};
-    if (*pathSlot != nullptr) {
-        if (ref && (*pathSlot)->move.from != 0) {
-            PvNode* element = *pathSlot;
-            refutation = element->move;
-            MakeFetchedCapture(refutation);
-            const int v = -Quiesce(-beta, -a, &element->next, -2, 0, 0, 0);
-            UnmakeMove();
-            if (v <= best) {
-                FreePath(*pathSlot);
-                *pathSlot = nullptr;
-            } else {
-                best = v;
-                if (v >= beta) {
-                    FreeMoveList(list);
-                    return best;
-                }
-                if (v > a) a = v;
-            }
-        } else {
-            FreePath(*pathSlot);
-            *pathSlot = nullptr;
-        }
-    }
+};
 
-    // Searches one capture: true when it cuts off.
-    auto searchCapture = [&](const Move move) -> bool {
-        PvNode* child = nullptr;
-        MakeFetchedCapture(move);
-        const int v = -Quiesce(-beta, -a, &child, -2, 0, 0, 0);
-        UnmakeMove();
-        if (v <= best) {
-            FreePath(child);
-            return false;
-        }
-        best = v;
-        FreePath(*pathSlot);
-        PvNode* element = NewPathNode();
-        SetPathMove(element, move);
-        element->next = child;
-        *pathSlot = element;
-        if (v >= beta) return true;
-        if (v > a) a = v;
+// Searches one capture: true when it cuts off. A better capture becomes the
+// head of the node's line.
+[[gnu::always_inline]] inline bool SearchCapture(CaptureNode& node, const Move& move) {
+    PvNode* child = nullptr;
+    MakeFetchedCapture(move);
+    const int v = -Quiesce(-node.beta, -node.alpha, &child, -2, 0, 0, 0);
+    UnmakeMove();
+    if (v <= node.best) {
+        FreePath(child);
         return false;
-    };
+    }
+    node.best = v;
+    FreePath(*node.pathSlot);
+    PvNode* element = NewPathNode();
+    SetPathMove(element, move);
+    element->next = child;
+    *node.pathSlot = element;
+    if (v >= node.beta) return true;
+    if (v > node.alpha) node.alpha = v;
+    return false;
+}
 
-    // The moves come off a heap over their order keys (no history counter
-    // changes below a capture search node: the keys hold). The first pick
-    // is found without the heap, which is built only when the search goes on
-    // past it, and then stands as if built first.
+// The capture that headed this node's previous line goes first (it is in
+// the list, whose entries were fetched); it searches on in its element.
+// True when it cuts off.
+[[gnu::always_inline]] inline bool SearchRefutationCapture(CaptureNode& node) {
+    PvNode* element = *node.pathSlot;
+    if (element == nullptr) return false;
+    if (!ref || element->move.from == 0) {
+        FreePath(element);
+        *node.pathSlot = nullptr;
+        return false;
+    }
+    node.refutation = element->move;
+    MakeFetchedCapture(node.refutation);
+    const int v = -Quiesce(-node.beta, -node.alpha, &element->next, -2, 0, 0, 0);
+    UnmakeMove();
+    if (v <= node.best) {
+        FreePath(*node.pathSlot);
+        *node.pathSlot = nullptr;
+        return false;
+    }
+    node.best = v;
+    if (v >= node.beta) return true;
+    if (v > node.alpha) node.alpha = v;
+    return false;
+}
+
+// The other captures off a heap over their order keys (no history counter
+// changes below a capture search node: the keys hold). The first pick is
+// found without the heap, which is built only when the search goes on past
+// it, and then stands as if built first.
+[[gnu::always_inline]] inline void SearchCaptureList(CaptureNode& node) {
+    Move* list = node.list;
+    const int count = node.count;
     uint64_t keys[MOVE_BUFFER_SIZE];
     // One move is never compared; a largest key held by one move alone
     // makes it the first pick.
@@ -127,23 +102,59 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     }
     int last = count - 1;
     const Move first = list[pick];
-    if (!SameMove(first, refutation)) {
-        if (searchCapture(first)) {
-            FreeMoveList(list);
-            return best;
-        }
+    if (!SameMove(first, node.refutation)) {
+        if (SearchCapture(node, first)) return;
         last = HeapWithoutFirstPick(list, keys, count);
     } else {
         BuildHeapBelowRoot(list, keys, count);
     }
-
     for (; last >= 0; --last) {
         if (last > 0) KeyedHeapSiftDown(list, keys, 0, last);
         const Move move = list[0];
-        if (!SameMove(move, refutation) && searchCapture(move)) break;
+        if (!SameMove(move, node.refutation) && SearchCapture(node, move)) return;
         DropHeapTop(list, keys, last);
     }
+}
 
-    FreeMoveList(list);
-    return best;
+}  // namespace
+
+// Fail-soft capture search with stand-pat, in its steps: the stand-pat
+// value, the list, the refutation capture, the other captures. In check the
+// evaluation gives -INF_SCORE, so every evasion is searched. No stop test,
+// no table store.
+int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entryScore,
+            uint8_t entryFlag, uint32_t entryNodes) {
+    CaptureNode node{alpha, beta, pathSlot};
+    // In check the evasions are listed first: whether there is one is the
+    // evaluation's legal-move test, and they are the node's list.
+    AnalyseChecks();
+    const bool inCheck = checkCount == 1 || checkCount == 2;
+    bool canMove;
+    if (inCheck) {
+        GenerateEvasionsUncounted(node.list, node.count);
+        canMove = node.count > 0;
+    } else {
+        canMove = HasLegalMove();
+    }
+    const int stand = EvaluateGiven(canMove, entryDepth, entryScore, entryFlag, entryNodes);
+    if (stand >= beta || static_cast<int>(ply) >= QUIESCE_PLY_GUARD) {
+        if (node.count > 0) FreeMoveList(node.list);
+        return QuiesceLeaf(pathSlot, stand);
+    }
+    node.best = stand;
+    if (stand > node.alpha) node.alpha = stand;
+
+    if (inCheck) CountCaptureGeneration(node.count);
+    else GenerateCaptures(node.list, node.count);
+    if (node.count == 0) return QuiesceLeaf(pathSlot, stand);
+    // Every child probes the table first thing: start those fetches now
+    // (make then need not).
+    TtPrefetchAfterEach(node.list, node.count);
+    ++interiorCount;
+    ++quiesCount;
+    ++nodeCount;
+
+    if (!SearchRefutationCapture(node)) SearchCaptureList(node);
+    FreeMoveList(node.list);
+    return node.best;
 }
