@@ -388,6 +388,7 @@ void CommandLoop(FILE* stream) {
     inputStream = stream;
     inputPendingHook = AnalyzeInputPending;
     SetForceMode(1);
+    bool firstCommand = true;
     for (;;) {
         // The move cycle either plays a move, sets force mode or ends the
         // game; should it do none of these, the next command is read rather
@@ -397,6 +398,10 @@ void CommandLoop(FILE* stream) {
         if (!ReadLine(stream, inputLine)) return;
         // Blank lines and the interface's status requests change nothing.
         if (IsBlankLine(inputLine) || IsStatusRequest(inputLine)) continue;
+        if (firstCommand) {
+            firstCommand = false;
+            if (firstCommandHook != nullptr && firstCommandHook(stream, inputLine)) return;
+        }
         if (xboardMode == 0) std::printf("\n> ");
 
         const char* arguments = ReadWord(inputLine, commandWord, LINE_SIZE);

@@ -56,12 +56,16 @@ void ReadCommandLine(int argc, char** argv) {
 
 }  // namespace
 
-int EngineMain(int argc, char** argv) {
+void PrepareProcess(int argc, char** argv) {
     SetEngineSide(BLACK);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     InstallInterruptHandler();
     ReadCommandLine(argc, argv);
+}
+
+int EngineMain(int argc, char** argv) {
+    PrepareProcess(argc, argv);
 
     PrintBanner();
     std::printf("\n--------\n");

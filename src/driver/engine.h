@@ -1,10 +1,16 @@
 // Front door of driver/: the process entry and the initialisation sequence
-// (the one way out of the process is base's Terminate).
+// (the one way out of the process is base's Terminate); for the front ends
+// above it (UCI, the bench), the game state and the clock rules.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "base/base.h"
+#include "driver/game_state.h"
+#include "driver/move_cycle.h"
+#include "driver/protocol_support.h"
+#include "driver/time_control.h"
 
 // The engine's version, in the banner and in the feature list.
 inline constexpr const char* VERSION_TEXT = "1.26wb TQ";
@@ -16,6 +22,10 @@ inline int32_t ignoreEmptyMove = 0;
 
 // The engine's main: start-up, command loop on stdin, counters, exit 0.
 int EngineMain(int argc, char** argv);
+// The start-up before the banner, shared by every front end: black to
+// play, unbuffered standard streams, the interrupt signal absorbed, the
+// command line's options read.
+void PrepareProcess(int argc, char** argv);
 void PrintBanner();
 void InterruptHandler(int signalNumber);
 void InitialiseEngine();
@@ -27,3 +37,10 @@ uint8_t ChooseKeepMethod(uint8_t current);
 void InitTableFromSettings();
 void ResetAllocationCounters();
 void PrintAllocationCounters();
+
+// Offered the first command line of a session (blank lines skipped) before
+// the command loop handles it: main installs the UCI selection here. A hook
+// that takes the line runs its own session on the stream and never
+// returns; false leaves the line to the loop.
+using FirstCommandHook = bool (*)(FILE* stream, const char* line);
+inline FirstCommandHook firstCommandHook = nullptr;

@@ -72,6 +72,7 @@ inline bool ListCannotOverflow() {
 bool PollSaysStop() {
     pollCountdown = POLL_INTERVAL;
     if (MonotonicMilliseconds() >= searchHardDeadline) return true;
+    if (searchPollHook != nullptr && searchPollHook()) return true;
     return analyzeMode && InputPending();
 }
 

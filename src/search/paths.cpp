@@ -129,6 +129,10 @@ void PrintPath(const PvNode* first) {
 
 void PrintThinkingLine(int depth, int score) {
     if (!postThinking) return;
+    if (thinkingLineHook != nullptr) {
+        thinkingLineHook(depth, score);
+        return;
+    }
     const int shownDepth = (depth >= 1 && depth <= 31) ? depth : 0;
     int centiseconds = static_cast<int>((MonotonicSeconds() - searchStartTime) * 100.0);
     std::printf("%2d ", shownDepth);

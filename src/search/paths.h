@@ -46,6 +46,11 @@ void UnmarkQuiescence(PvNode* element);
 void PrintPath(const PvNode* first);
 // Thinking line (and the server line in ICS mode) for rootPaths[0].
 void PrintThinkingLine(int depth, int score);
+// A front end that writes thinking lines of its own (the UCI "info" line)
+// installs this; it is called in place of the line above, with its depth
+// and score, while postThinking is on.
+using ThinkingLineHook = void (*)(int depth, int score);
+inline ThinkingLineHook thinkingLineHook = nullptr;
 // Releases the element pool back to the system (tests, end of process).
 void ReleasePathPool();
 

@@ -35,4 +35,6 @@ void ResetSearchStateForTests() {
     historyUpdates[0] = historyUpdates[1] = 0;
     movesGenerated = 0;
     generateCalls = 0;
+    searchPollHook = nullptr;
+    thinkingLineHook = nullptr;
 }

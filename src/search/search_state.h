@@ -54,6 +54,12 @@ constexpr int QUIESCE_PLY_GUARD = HISTORY_PLIES - 8;
 constexpr uint32_t POLL_INTERVAL = 1024;
 inline uint32_t pollCountdown = POLL_INTERVAL;
 
+// Asked at that cadence in every search when a front end installs it (the
+// UCI front end's watch for "stop", "isready" and "quit"); true stops the
+// search as the hard deadline does.
+using SearchPollHook = bool (*)();
+inline SearchPollHook searchPollHook = nullptr;
+
 // The node budget (credited nodes excluded); all bits set means none.
 inline bool NodeLimitReached() {
     return nodeLimit != 0xFFFFFFFFu && nodeCount - virtualNodeCount >= nodeLimit;

@@ -1,0 +1,221 @@
+#include "uci/io.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+
+namespace {
+
+// One line being assembled, byte by byte (getc on an unbuffered stream, so
+// that stdio never holds bytes ahead of the descriptor a poll looks at).
+struct Assembly {
+    FILE* stream = nullptr;
+    char text[UCI_LINE_SIZE] = {};
+    int length = 0;
+    bool tooLong = false;
+    bool nul = false;
+    bool carriageReturn = false;   // held back: dropped when '\n' follows
+    bool started = false;
+};
+
+Assembly input;
+
+void ClearAssembly() {
+    input.length = 0;
+    input.text[0] = 0;
+    input.tooLong = false;
+    input.nul = false;
+    input.carriageReturn = false;
+    input.started = false;
+}
+
+void UseStream(FILE* stream) {
+    if (input.stream != stream) {
+        ClearAssembly();
+        input.stream = stream;
+    }
+}
+
+void Store(char c) {
+    if (input.length >= UCI_LINE_SIZE - 1) {
+        input.tooLong = true;
+        return;
+    }
+    input.text[input.length++] = c;
+}
+
+// Takes one byte; true when it ends the line.
+bool Feed(int c) {
+    input.started = true;
+    if (c == '\n') return true;
+    if (input.carriageReturn) {
+        input.carriageReturn = false;
+        Store('\r');
+    }
+    if (c == '\r') {
+        input.carriageReturn = true;
+    } else if (c == 0) {
+        input.nul = true;
+    } else {
+        Store(static_cast<char>(c));
+    }
+    return false;
+}
+
+// Hands the assembled line out; at the end of input with nothing read, End.
+UciLineStatus Finish(char* buffer, bool endOfInput) {
+    UciLineStatus status = UciLineStatus::Line;
+    if (endOfInput && !input.started) status = UciLineStatus::End;
+    else if (input.nul) status = UciLineStatus::HasNul;
+    else if (input.tooLong) status = UciLineStatus::TooLong;
+    const int length = status == UciLineStatus::Line ? input.length : 0;
+    std::memcpy(buffer, input.text, static_cast<size_t>(length));
+    buffer[length] = 0;
+    ClearAssembly();
+    return status;
+}
+
+// The next byte, a read interrupted by a signal retried.
+int NextByte(FILE* stream) {
+    for (;;) {
+        const int c = std::getc(stream);
+        if (c != EOF || !std::ferror(stream) || errno != EINTR) return c;
+        std::clearerr(stream);
+    }
+}
+
+// Remarks: what printf writes while they are on, cut into lines.
+struct RemarkSink {
+    FILE* realOut = nullptr;     // standard output of before
+    FILE* stream = nullptr;      // the stream standard output points at
+    char line[1024] = {};
+    size_t length = 0;
+};
+
+RemarkSink remarks;
+
+void SendRemarkLine() {
+    size_t start = 0;
+    while (start < remarks.length && (remarks.line[start] == ' ' || remarks.line[start] == '\t')) ++start;
+    if (start < remarks.length && remarks.realOut != nullptr) {
+        static const char prefix[] = "info string ";
+        char text[sizeof prefix + sizeof remarks.line + 1];
+        std::memcpy(text, prefix, sizeof prefix - 1);
+        std::memcpy(text + sizeof prefix - 1, remarks.line, remarks.length);
+        size_t total = sizeof prefix - 1 + remarks.length;
+        text[total++] = '\n';
+        std::fwrite(text, 1, total, remarks.realOut);
+    }
+    remarks.length = 0;
+}
+
+ssize_t WriteRemarks(void*, const char* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (c == '\n') {
+            SendRemarkLine();
+        } else if (c == '\r' || c == 0) {
+            // not part of a protocol line
+        } else {
+            // A line beyond the buffer goes out in pieces.
+            if (remarks.length == sizeof remarks.line) SendRemarkLine();
+            remarks.line[remarks.length++] = c;
+        }
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int CloseRemarks(void*) {
+    SendRemarkLine();
+    return 0;
+}
+
+}  // namespace
+
+UciLineStatus UciReadLine(FILE* stream, char* buffer) {
+    UseStream(stream);
+    for (;;) {
+        const int c = NextByte(stream);
+        if (c == EOF) return Finish(buffer, true);
+        if (Feed(c)) return Finish(buffer, false);
+    }
+}
+
+bool UciPollLine(FILE* stream, char* buffer, UciLineStatus& status) {
+    UseStream(stream);
+    const int fd = fileno(stream);
+    for (;;) {
+        if (fd >= 0) {
+            pollfd request{fd, POLLIN, 0};
+            if (poll(&request, 1, 0) <= 0) return false;
+        }
+        const int c = std::getc(stream);
+        if (c == EOF) {
+            if (std::ferror(stream) && errno == EINTR) {
+                std::clearerr(stream);
+                return false;
+            }
+            status = Finish(buffer, true);
+            return true;
+        }
+        if (Feed(c)) {
+            status = Finish(buffer, false);
+            return true;
+        }
+    }
+}
+
+void UciResetInput() {
+    ClearAssembly();
+    input.stream = nullptr;
+}
+
+void UciSend(const char* format, ...) {
+    FlushRemarks();
+    FILE* out = uciOut != nullptr ? uciOut : stdout;
+    char text[UCI_LINE_SIZE + 64];
+    va_list arguments;
+    va_start(arguments, format);
+    int length = std::vsnprintf(text, sizeof text - 1, format, arguments);
+    va_end(arguments);
+    if (length < 0) return;
+    if (length > static_cast<int>(sizeof text) - 2) length = static_cast<int>(sizeof text) - 2;
+    text[length++] = '\n';
+    // One write for the whole line, so that it reaches the interface whole.
+    std::fwrite(text, 1, static_cast<size_t>(length), out);
+    std::fflush(out);
+}
+
+bool BeginRemarks() {
+    if (remarks.stream != nullptr) return true;
+    cookie_io_functions_t functions{};
+    functions.write = WriteRemarks;
+    functions.close = CloseRemarks;
+    FILE* stream = fopencookie(nullptr, "w", functions);
+    if (stream == nullptr) return false;
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+    std::fflush(stdout);
+    remarks.realOut = stdout;
+    remarks.stream = stream;
+    remarks.length = 0;
+    uciOut = stdout;
+    stdout = stream;
+    return true;
+}
+
+void EndRemarks() {
+    if (remarks.stream == nullptr) return;
+    std::fflush(remarks.stream);
+    stdout = remarks.realOut;
+    std::fclose(remarks.stream);   // sends a partial line
+    remarks.stream = nullptr;
+    remarks.realOut = nullptr;
+    uciOut = nullptr;
+}
+
+void FlushRemarks() {
+    if (remarks.stream == nullptr) return;
+    if (remarks.length > 0) SendRemarkLine();
+}

@@ -1,0 +1,49 @@
+// Line input and output of the UCI front end. Lines are longer here than
+// in the XBoard protocol ("position startpos moves ..." grows by five
+// characters a ply), and the engine's remarks, which the lower layers print
+// on standard output, reach the interface as "info string" lines.
+#pragma once
+
+#include <cstdio>
+
+// Longest line taken, its terminating zero included: a game of well over
+// two thousand plies.
+constexpr int UCI_LINE_SIZE = 16384;
+
+enum class UciLineStatus {
+    Line,      // a line, without its line end
+    TooLong,   // longer than UCI_LINE_SIZE - 1 characters: read to its end and dropped
+    HasNul,    // held a NUL byte: read to its end and dropped
+    End,       // end of input, nothing read
+};
+
+// Reads the next line into buffer (UCI_LINE_SIZE bytes), waiting for it.
+// A carriage return before the line end is dropped.
+UciLineStatus UciReadLine(FILE* stream, char* buffer);
+
+// The same without waiting: true when a whole line, or the end of input,
+// was there and has been read (status as above); false when the line is
+// not complete yet (the bytes read so far are kept for the next call). A
+// stream without a file descriptor is read as a pipe whose writer has sent
+// everything.
+bool UciPollLine(FILE* stream, char* buffer, UciLineStatus& status);
+
+// Drops a partly read line (tests, a new session).
+void UciResetInput();
+
+// Protocol lines go to this stream (the real standard output).
+inline FILE* uciOut = nullptr;
+
+// Writes one protocol line, with printf formatting; the line end is added.
+[[gnu::format(printf, 1, 2)]] void UciSend(const char* format, ...);
+
+// From here on, what the engine prints with printf reaches uciOut as
+// "info string <line>", one line for each non-blank line printed, while
+// UciSend writes to the standard output of before. Returns false (and
+// changes nothing) when the stream cannot be made.
+bool BeginRemarks();
+// Puts the standard output of before back (a partial remark is sent first).
+void EndRemarks();
+// Sends a remark's partial line now, so that it keeps its place before a
+// protocol line.
+void FlushRemarks();

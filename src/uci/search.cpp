@@ -1,0 +1,358 @@
+#include "uci/search.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/base.h"
+#include "board/board.h"
+#include "driver/engine.h"
+#include "eval/eval.h"
+#include "hash/transposition.h"
+#include "search/search.h"
+#include "uci/loop.h"
+#include "uci/position.h"
+#include "uci/uci.h"
+
+namespace {
+
+constexpr int DEFAULT_DEPTH = 80;       // the initialisation's depth limit
+constexpr int LARGEST_DEPTH = 127;      // the search takes a signed 8-bit depth
+constexpr int LARGEST_PERFT_DEPTH = 8;
+constexpr int32_t UNBOUNDED_BUDGET = INT32_MAX;   // ms: until "stop"
+
+struct GoParameters {
+    int64_t time[2] = {-1, -1};   // [colour], milliseconds
+    int64_t increment[2] = {0, 0};
+    int64_t movesToGo = -1;
+    int64_t moveTime = -1;
+    int64_t depth = -1;
+    int64_t nodes = -1;
+    int64_t mate = -1;
+    int64_t perft = -1;
+    bool infinite = false;
+    bool ponder = false;
+};
+
+// The search in progress.
+FILE* watchedStream = nullptr;
+bool stopRequested = false;
+bool quitRequested = false;
+bool waitForStop = false;   // infinite or ponder: "bestmove" only after "stop"
+bool pondering = false;
+int32_t ponderBudget = 0;   // the limits "ponderhit" puts in force
+int32_t ponderHardLimit = NO_HARD_LIMIT;
+
+std::vector<std::string> Words(const char* text) {
+    std::vector<std::string> words;
+    const char* p = text;
+    for (;;) {
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p == 0) break;
+        const char* start = p;
+        while (*p != 0 && *p != ' ' && *p != '\t') ++p;
+        words.emplace_back(start, static_cast<size_t>(p - start));
+    }
+    return words;
+}
+
+// A whole word as a decimal integer (sign allowed), clamped to 64 bits.
+bool WordNumber(const std::string& word, int64_t& value) {
+    const char* text = word.c_str();
+    if (!ReadNumber(text, value)) return false;
+    return *text == 0;
+}
+
+bool ParseGo(const char* arguments, GoParameters& go) {
+    const std::vector<std::string> words = Words(arguments);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        int64_t* target = nullptr;
+        if (word == "wtime") target = &go.time[WHITE];
+        else if (word == "btime") target = &go.time[BLACK];
+        else if (word == "winc") target = &go.increment[WHITE];
+        else if (word == "binc") target = &go.increment[BLACK];
+        else if (word == "movestogo") target = &go.movesToGo;
+        else if (word == "movetime") target = &go.moveTime;
+        else if (word == "depth") target = &go.depth;
+        else if (word == "nodes") target = &go.nodes;
+        else if (word == "mate") target = &go.mate;
+        else if (word == "perft") target = &go.perft;
+        else if (word == "infinite") go.infinite = true;
+        else if (word == "ponder") go.ponder = true;
+        else if (word == "searchmoves") {
+            UciSend("info string go: searchmoves is not supported; all moves are searched");
+            while (i + 1 < words.size() && words[i + 1].size() >= 4 && words[i + 1].size() <= 5 &&
+                   words[i + 1][0] >= 'a' && words[i + 1][0] <= 'h')
+                ++i;
+        } else {
+            UciSend("info string go: unknown parameter '%.64s' ignored", word.c_str());
+        }
+        if (target == nullptr) continue;
+        int64_t value = 0;
+        if (i + 1 >= words.size() || !WordNumber(words[i + 1], value)) {
+            UciSend("info string go: %s needs a number; ignored", word.c_str());
+            continue;
+        }
+        ++i;
+        *target = value;
+    }
+    return true;
+}
+
+int32_t Clamp32(int64_t value, int64_t low, int64_t high) {
+    return static_cast<int32_t>(value < low ? low : value > high ? high : value);
+}
+
+// The driver's limits for the search from the parameters; returns the
+// depth limit.
+int SetLimits(const GoParameters& go) {
+    fixedMoveTime = 0;
+    int depth = DEFAULT_DEPTH;
+    const bool clock = go.time[sideToMove] >= 0;
+    if (go.moveTime >= 0) {
+        // A fixed time per move, less the interface's overhead, with the
+        // hard stop at the same time.
+        timeBudget = FixedTimeAllowance(Clamp32(go.moveTime, 0, INT32_MAX));
+        hardTimeLimit = timeBudget;
+    } else if (clock) {
+        // The rule of the XBoard "time" command, in its unit (centiseconds).
+        TimeCommand(Clamp32(go.time[sideToMove] / 10, 0, INT32_MAX));
+    } else if (go.depth >= 0) {
+        SdCommand(Clamp32(go.depth, 1, LARGEST_DEPTH));
+    } else {
+        // Nodes alone, infinite, ponder, or nothing at all: until "stop"
+        // (or the node count).
+        timeBudget = UNBOUNDED_BUDGET;
+        hardTimeLimit = NO_HARD_LIMIT;
+    }
+    if (go.depth >= 0) depth = Clamp32(go.depth, 1, LARGEST_DEPTH);
+    if (go.mate >= 0) {
+        const int plies = Clamp32(go.mate * 2 - 1, 1, LARGEST_DEPTH);
+        if (go.depth < 0 || plies < depth) depth = plies;
+    }
+    maxSearchDepth = depth;
+    nodeLimit = go.nodes >= 0 ? static_cast<uint32_t>(Clamp32(go.nodes, 1, INT32_MAX)) : 0xFFFFFFFFu;
+
+    const bool bounded = go.moveTime >= 0 || clock || go.depth >= 0 || go.nodes >= 0 || go.mate >= 0;
+    waitForStop = go.infinite || go.ponder || !bounded;
+    pondering = go.ponder;
+    if (go.ponder) {
+        // The clock limits wait for "ponderhit"; until then the search runs
+        // as an infinite one.
+        ponderBudget = timeBudget;
+        ponderHardLimit = hardTimeLimit;
+        timeBudget = UNBOUNDED_BUDGET;
+        hardTimeLimit = NO_HARD_LIMIT;
+    }
+    if (go.infinite) {
+        timeBudget = UNBOUNDED_BUDGET;
+        hardTimeLimit = NO_HARD_LIMIT;
+    }
+    if (uciDebug) {
+        UciSend("info string go: allowance %d ms, hard limit %s%s, depth %d, nodes %s", static_cast<int>(timeBudget),
+                hardTimeLimit == NO_HARD_LIMIT ? "none" : std::to_string(hardTimeLimit).c_str(),
+                hardTimeLimit == NO_HARD_LIMIT ? "" : " ms", depth,
+                nodeLimit == 0xFFFFFFFFu ? "no limit" : std::to_string(nodeLimit).c_str());
+    }
+    return depth;
+}
+
+void PonderHit() {
+    if (!pondering) return;
+    pondering = false;
+    waitForStop = false;
+    const int64_t now = MonotonicMilliseconds();
+    searchDeadline = now + ponderBudget;
+    searchHardDeadline = ponderHardLimit == NO_HARD_LIMIT ? INT64_MAX : now + ponderHardLimit;
+}
+
+// Handles a line that came during a search; true when it ends the search.
+bool LineDuringSearch(UciLineStatus status, const char* line) {
+    if (status == UciLineStatus::End) {
+        uciInputEnded = true;
+        return true;
+    }
+    if (status != UciLineStatus::Line) {
+        UciSend(status == UciLineStatus::TooLong ? "info string line too long, ignored"
+                                                 : "info string line with a NUL byte, ignored");
+        return false;
+    }
+    char word[32];
+    if (ReadWord(line, word, sizeof word) == nullptr) return false;
+    if (std::strcmp(word, "isready") == 0) {
+        UciSend("readyok");
+        return false;
+    }
+    if (std::strcmp(word, "ponderhit") == 0) {
+        PonderHit();
+        return false;
+    }
+    if (std::strcmp(word, "debug") == 0) {
+        UciRunCommand(line, watchedStream);
+        return false;
+    }
+    if (std::strcmp(word, "stop") == 0) return true;
+    if (std::strcmp(word, "quit") == 0) {
+        quitRequested = true;
+        return true;
+    }
+    // Anything else ends the search and waits for its answer.
+    std::memcpy(uciDeferredLine, line, std::strlen(line) + 1);
+    uciLineDeferred = true;
+    return true;
+}
+
+// The search's poll: the lines that have arrived meanwhile.
+bool PollDuringSearch() {
+    if (stopRequested) return true;
+    char line[UCI_LINE_SIZE];
+    UciLineStatus status;
+    while (UciPollLine(watchedStream, line, status)) {
+        if (LineDuringSearch(status, line)) {
+            stopRequested = true;
+            return true;
+        }
+    }
+    // After "ponderhit" the ordinary clock applies within the iteration too.
+    return false;
+}
+
+void WaitForStop() {
+    char line[UCI_LINE_SIZE];
+    while (!stopRequested) {
+        if (!waitForStop) return;
+        const UciLineStatus status = UciReadLine(watchedStream, line);
+        if (LineDuringSearch(status, line)) stopRequested = true;
+    }
+}
+
+// Score in the UCI form: centipawns as the engine counts them, or the
+// distance to mate in moves (negative when the engine is mated).
+std::string ScoreText(int score) {
+    if (score >= MATE_BOUND) return "mate " + std::to_string((MATE_SCORE - score + 1) / 2);
+    if (score <= -MATE_BOUND) return "mate -" + std::to_string((MATE_SCORE + score + 1) / 2);
+    return "cp " + std::to_string(score);
+}
+
+void InfoLine(int depth, int score) {
+    const double seconds = MonotonicSeconds() - searchStartTime;
+    const long long milliseconds = static_cast<long long>(seconds * 1000.0);
+    const unsigned long long nodes = nodeCount;
+    const unsigned long long rate = seconds >= 0.001 ? static_cast<unsigned long long>(nodes / seconds) : 0;
+    std::string pv;
+    int shown = 0;
+    for (const PvNode* node = rootPaths[0]; node != nullptr && node->move.from != 0 && shown < 128;
+         node = node->next, ++shown) {
+        char text[6];
+        FormatCoordinateMove(node->move, text);
+        pv += ' ';
+        pv += text;
+    }
+    UciSend("info depth %d score %s time %lld nodes %llu nps %llu pv%s", depth, ScoreText(score).c_str(),
+            milliseconds, nodes, rate, pv.c_str());
+}
+
+// The endgame notice of the move cycle, then the census the search needs.
+void PrepareSearch() {
+    if (!endgameReached && material[WHITE] <= 5000 && material[BLACK] <= 5000) {
+        endgameReached = 1;
+        std::printf("\n[VelMoro] endgame reached\n");
+    }
+    MaterialCensus(sideToMove);
+}
+
+uint64_t CountLeaves(int depth) {
+    Move moves[MOVE_BUFFER_SIZE];
+    const int count = GenerateLegalIntoBuffer(moves);
+    if (depth <= 1) return static_cast<uint64_t>(count);
+    uint64_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        MakeMove(moves[i]);
+        total += CountLeaves(depth - 1);
+        UnmakeMove();
+    }
+    return total;
+}
+
+}  // namespace
+
+void UciPerft(int depth) {
+    Move moves[MOVE_BUFFER_SIZE];
+    const int count = GenerateLegalIntoBuffer(moves);
+    uint64_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        char text[6];
+        FormatCoordinateMove(moves[i], text);
+        uint64_t leaves = 1;
+        if (depth > 1) {
+            MakeMove(moves[i]);
+            leaves = CountLeaves(depth - 1);
+            UnmakeMove();
+        }
+        total += leaves;
+        UciSend("%s: %llu", text, static_cast<unsigned long long>(leaves));
+    }
+    UciSend("%s", "");
+    UciSend("Nodes searched: %llu", static_cast<unsigned long long>(total));
+}
+
+void UciGoCommand(const char* arguments, FILE* stream) {
+    UciInitialiseOnce();
+    GoParameters go;
+    ParseGo(arguments, go);
+
+    if (go.perft >= 0) {
+        if (go.perft < 1) {
+            UciSend("info string go perft: the depth must be at least 1");
+            return;
+        }
+        if (go.perft > LARGEST_PERFT_DEPTH) {
+            UciSend("info string go perft: depth %lld lowered to %d", static_cast<long long>(go.perft),
+                    LARGEST_PERFT_DEPTH);
+            go.perft = LARGEST_PERFT_DEPTH;
+        }
+        UciPerft(static_cast<int>(go.perft));
+        return;
+    }
+
+    watchedStream = stream;
+    stopRequested = false;
+    quitRequested = false;
+    uciLineDeferred = false;
+
+    Move legal[MOVE_BUFFER_SIZE];
+    const int count = GenerateLegalIntoBuffer(legal);
+    if (count == 0) {
+        const bool mated = IsAttacked(kingSquare[sideToMove], Opponent(sideToMove)) != 0;
+        UciSend("info string no legal move: %s", mated ? "checkmate" : "stalemate");
+        UciSend("bestmove 0000");
+        return;
+    }
+
+    const uint32_t savedNodeLimit = nodeLimit;
+    const int depth = SetLimits(go);
+    // The search's texts and the census are those of the side to move.
+    SetEngineSide(sideToMove);
+    PrepareSearch();
+    moveNowRequest = 0;
+    searchPollHook = PollDuringSearch;
+    thinkingLineHook = InfoLine;
+    Move best{};
+    SearchRoot(depth, timeBudget, hardTimeLimit, best, rootScore);
+    searchPollHook = nullptr;
+    thinkingLineHook = nullptr;
+    nodeLimit = savedNodeLimit;
+
+    // The root always returns one of its moves; should it not, any legal
+    // move is better than none.
+    if (best.from == 0) best = legal[0];
+    if (!uciInputEnded && !quitRequested && !uciLineDeferred) WaitForStop();
+    pondering = false;
+
+    char text[6];
+    FormatCoordinateMove(best, text);
+    UciSend("bestmove %s", text);
+    if (quitRequested) UciQuit();
+}
