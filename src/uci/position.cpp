@@ -76,7 +76,7 @@ const char* CheckFen(const char* fen, std::string& normalized) {
             if (rank == 1) return Fault("%s", "more than eight ranks");
             --rank;
             file = 1;
-        } else if (c >= '1' && c <= '8') {
+        } else if (c >= '1' && c <= '9') {
             file += c - '0';
             if (file > 9) return Fault("rank %s has more than eight squares", std::to_string(rank).c_str());
         } else if (std::strchr("pnbrqkPNBRQK", c) != nullptr) {

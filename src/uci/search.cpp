@@ -22,15 +22,17 @@ constexpr int LARGEST_DEPTH = 127;      // the search takes a signed 8-bit depth
 constexpr int LARGEST_PERFT_DEPTH = 8;
 constexpr int32_t UNBOUNDED_BUDGET = INT32_MAX;   // ms: until "stop"
 
+constexpr int64_t ABSENT = INT64_MIN;   // a parameter not given
+
 struct GoParameters {
-    int64_t time[2] = {-1, -1};   // [colour], milliseconds
+    int64_t time[2] = {ABSENT, ABSENT};   // [colour], milliseconds
     int64_t increment[2] = {0, 0};
-    int64_t movesToGo = -1;
-    int64_t moveTime = -1;
-    int64_t depth = -1;
-    int64_t nodes = -1;
-    int64_t mate = -1;
-    int64_t perft = -1;
+    int64_t movesToGo = ABSENT;
+    int64_t moveTime = ABSENT;
+    int64_t depth = ABSENT;
+    int64_t nodes = ABSENT;
+    int64_t mate = ABSENT;
+    int64_t perft = ABSENT;
     bool infinite = false;
     bool ponder = false;
 };
@@ -110,8 +112,8 @@ int32_t Clamp32(int64_t value, int64_t low, int64_t high) {
 int SetLimits(const GoParameters& go) {
     fixedMoveTime = 0;
     int depth = DEFAULT_DEPTH;
-    const bool clock = go.time[sideToMove] >= 0;
-    if (go.moveTime >= 0) {
+    const bool clock = go.time[sideToMove] != ABSENT;
+    if (go.moveTime != ABSENT) {
         // A fixed time per move, less the interface's overhead, with the
         // hard stop at the same time.
         timeBudget = FixedTimeAllowance(Clamp32(go.moveTime, 0, INT32_MAX));
@@ -119,7 +121,7 @@ int SetLimits(const GoParameters& go) {
     } else if (clock) {
         // The rule of the XBoard "time" command, in its unit (centiseconds).
         TimeCommand(Clamp32(go.time[sideToMove] / 10, 0, INT32_MAX));
-    } else if (go.depth >= 0) {
+    } else if (go.depth != ABSENT) {
         SdCommand(Clamp32(go.depth, 1, LARGEST_DEPTH));
     } else {
         // Nodes alone, infinite, ponder, or nothing at all: until "stop"
@@ -127,15 +129,17 @@ int SetLimits(const GoParameters& go) {
         timeBudget = UNBOUNDED_BUDGET;
         hardTimeLimit = NO_HARD_LIMIT;
     }
-    if (go.depth >= 0) depth = Clamp32(go.depth, 1, LARGEST_DEPTH);
-    if (go.mate >= 0) {
-        const int plies = Clamp32(go.mate * 2 - 1, 1, LARGEST_DEPTH);
-        if (go.depth < 0 || plies < depth) depth = plies;
+    if (go.depth != ABSENT) depth = Clamp32(go.depth, 1, LARGEST_DEPTH);
+    if (go.mate != ABSENT) {
+        // A mate in N moves lies within 2N - 1 plies.
+        const int plies = Clamp32(go.mate > INT32_MAX ? INT32_MAX : go.mate * 2 - 1, 1, LARGEST_DEPTH);
+        if (go.depth == ABSENT || plies < depth) depth = plies;
     }
     maxSearchDepth = depth;
-    nodeLimit = go.nodes >= 0 ? static_cast<uint32_t>(Clamp32(go.nodes, 1, INT32_MAX)) : 0xFFFFFFFFu;
+    nodeLimit = go.nodes != ABSENT ? static_cast<uint32_t>(Clamp32(go.nodes, 1, INT32_MAX)) : 0xFFFFFFFFu;
 
-    const bool bounded = go.moveTime >= 0 || clock || go.depth >= 0 || go.nodes >= 0 || go.mate >= 0;
+    const bool bounded =
+        go.moveTime != ABSENT || clock || go.depth != ABSENT || go.nodes != ABSENT || go.mate != ABSENT;
     waitForStop = go.infinite || go.ponder || !bounded;
     pondering = go.ponder;
     if (go.ponder) {
@@ -236,11 +240,22 @@ std::string ScoreText(int score) {
     return "cp " + std::to_string(score);
 }
 
-void InfoLine(int depth, int score) {
+// What the last info line showed, so that the answer can be shown too
+// when the search ends on a move or score it did not show.
+int shownDepth = 0;
+int shownScore = 0;
+Move shownMove{};
+
+void SendInfo(int depth, int score, const std::string& pv) {
     const double seconds = MonotonicSeconds() - searchStartTime;
     const long long milliseconds = static_cast<long long>(seconds * 1000.0);
     const unsigned long long nodes = nodeCount;
     const unsigned long long rate = seconds >= 0.001 ? static_cast<unsigned long long>(nodes / seconds) : 0;
+    UciSend("info depth %d score %s time %lld nodes %llu nps %llu pv%s", depth, ScoreText(score).c_str(),
+            milliseconds, nodes, rate, pv.c_str());
+}
+
+void InfoLine(int depth, int score) {
     std::string pv;
     int shown = 0;
     for (const PvNode* node = rootPaths[0]; node != nullptr && node->move.from != 0 && shown < 128;
@@ -250,8 +265,19 @@ void InfoLine(int depth, int score) {
         pv += ' ';
         pv += text;
     }
-    UciSend("info depth %d score %s time %lld nodes %llu nps %llu pv%s", depth, ScoreText(score).c_str(),
-            milliseconds, nodes, rate, pv.c_str());
+    SendInfo(depth, score, pv);
+    shownDepth = depth;
+    shownScore = score;
+    shownMove = rootPaths[0] != nullptr ? rootPaths[0]->move : Move{};
+}
+
+// A search that ends on a mate found by a later root move, or is cut,
+// shows its answer in a last line (the path is gone by then: the move).
+void InfoForAnswer(const Move& best, int score) {
+    if (shownDepth == 0 || (SameMove(best, shownMove) && score == shownScore)) return;
+    char text[6];
+    FormatCoordinateMove(best, text);
+    SendInfo(shownDepth, score, std::string(" ") + text);
 }
 
 // The endgame notice of the move cycle, then the census the search needs.
@@ -303,7 +329,7 @@ void UciGoCommand(const char* arguments, FILE* stream) {
     GoParameters go;
     ParseGo(arguments, go);
 
-    if (go.perft >= 0) {
+    if (go.perft != ABSENT) {
         if (go.perft < 1) {
             UciSend("info string go perft: the depth must be at least 1");
             return;
@@ -339,11 +365,13 @@ void UciGoCommand(const char* arguments, FILE* stream) {
     moveNowRequest = 0;
     searchPollHook = PollDuringSearch;
     thinkingLineHook = InfoLine;
+    shownDepth = 0;
     Move best{};
     SearchRoot(depth, timeBudget, hardTimeLimit, best, rootScore);
     searchPollHook = nullptr;
     thinkingLineHook = nullptr;
     nodeLimit = savedNodeLimit;
+    if (best.from != 0) InfoForAnswer(best, rootScore);
 
     // The root always returns one of its moves; should it not, any legal
     // move is better than none.
