@@ -97,9 +97,10 @@ struct RemarkSink {
 RemarkSink remarks;
 
 void SendRemarkLine() {
-    size_t start = 0;
-    while (start < remarks.length && (remarks.line[start] == ' ' || remarks.line[start] == '\t')) ++start;
-    if (start < remarks.length && remarks.realOut != nullptr) {
+    // Blanks at the end say nothing; a line of nothing but blanks is none.
+    while (remarks.length > 0 && (remarks.line[remarks.length - 1] == ' ' || remarks.line[remarks.length - 1] == '\t'))
+        --remarks.length;
+    if (remarks.length > 0 && remarks.realOut != nullptr) {
         static const char prefix[] = "info string ";
         char text[sizeof prefix + sizeof remarks.line + 1];
         std::memcpy(text, prefix, sizeof prefix - 1);
