@@ -32,7 +32,7 @@ if [ "$merge" -eq 0 ]; then
   shift
 fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(command_loop settings edit)
+[ ${#targets[@]} -gt 0 ] || targets=(command_loop settings edit uci)
 
 compiler="${CLANGXX:-}"
 if [ -z "$compiler" ]; then

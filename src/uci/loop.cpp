@@ -29,6 +29,11 @@ constexpr int TIME_ADJUST_MAX = 199;  // the share 1/(200 - time_adjust) needs a
 bool timeAdjustSet = false;
 int32_t timeAdjustOption = TIME_ADJUST_DEFAULT;
 
+// A Hash or Clear Hash after the initialisation: the table is set up again
+// (at the size then requested, and so emptied) before the next command
+// that needs it, as the interfaces send isready after their options.
+bool tableDue = false;
+
 void ApplyOptions() {
     if (timeAdjustSet) timeAdjust = timeAdjustOption;
 }
@@ -36,6 +41,7 @@ void ApplyOptions() {
 // The initialisation of "new", with the side and mode the XBoard loop would
 // leave; the UCI front end itself never lets the driver move.
 void NewGame() {
+    tableDue = false;
     initDone = 1;
     InitialiseEngine();
     SetForceMode(1);
@@ -54,9 +60,6 @@ void Identify() {
     UciSend("option name time_adjust type spin default %d min 0 max %d", TIME_ADJUST_DEFAULT, TIME_ADJUST_MAX);
     UciSend("uciok");
 }
-
-// The table set up again at the size now requested (and so emptied).
-void RebuildTable() { InitTableFromSettings(); }
 
 unsigned long long TableBytes(int bits) { return (1ull << bits) * sizeof(TtEntry); }
 
@@ -81,7 +84,7 @@ void SetHash(const std::string& valueText) {
     if (megabytes > HASH_MAX_MB) megabytes = HASH_MAX_MB;
     const int32_t bits = HashBitsOfMemory(static_cast<int32_t>(megabytes));
     requestedTtBits = bits;
-    if (initDone) RebuildTable();
+    if (initDone) tableDue = true;
     UciSend("info string Hash %lld MB: table of %llu entries, %llu bytes", static_cast<long long>(megabytes),
             1ull << bits, TableBytes(bits));
 }
@@ -118,7 +121,7 @@ void SetOption(const char* arguments) {
     if (strcasecmp(name.c_str(), "Hash") == 0) {
         SetHash(value);
     } else if (strcasecmp(name.c_str(), "Clear Hash") == 0) {
-        if (initDone) RebuildTable();
+        if (initDone) tableDue = true;
         UciSend("info string Clear Hash: table emptied");
     } else if (strcasecmp(name.c_str(), "Threads") == 0) {
         int64_t threads = 0;
@@ -178,8 +181,12 @@ void ReportBadLine(UciLineStatus status) {
 }  // namespace
 
 void UciInitialiseOnce() {
-    if (initDone) return;
-    NewGame();
+    if (!initDone) {
+        NewGame();
+    } else if (tableDue) {
+        tableDue = false;
+        InitTableFromSettings();
+    }
 }
 
 void UciRunCommand(const char* line, FILE* stream) { RunLine(line, stream); }
@@ -222,6 +229,7 @@ void UciResetSession() {
     uciDebug = false;
     timeAdjustSet = false;
     timeAdjustOption = TIME_ADJUST_DEFAULT;
+    tableDue = false;
     uciLineDeferred = false;
     uciInputEnded = false;
 }

@@ -6,7 +6,8 @@
 #include <cstdio>
 
 // The engine's initialisation, once, before the first command that needs
-// a position or a table.
+// a position or a table; afterwards the table set up again when an option
+// changed it.
 void UciInitialiseOnce();
 
 // "debug on": the front end reports its decisions as "info string" lines.

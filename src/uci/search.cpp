@@ -19,7 +19,6 @@ namespace {
 
 constexpr int DEFAULT_DEPTH = 80;       // the initialisation's depth limit
 constexpr int LARGEST_DEPTH = 127;      // the search takes a signed 8-bit depth
-constexpr int LARGEST_PERFT_DEPTH = 8;
 constexpr int32_t UNBOUNDED_BUDGET = INT32_MAX;   // ms: until "stop"
 
 constexpr int64_t ABSENT = INT64_MIN;   // a parameter not given
@@ -334,10 +333,10 @@ void UciGoCommand(const char* arguments, FILE* stream) {
             UciSend("info string go perft: the depth must be at least 1");
             return;
         }
-        if (go.perft > LARGEST_PERFT_DEPTH) {
+        if (go.perft > uciLargestPerftDepth) {
             UciSend("info string go perft: depth %lld lowered to %d", static_cast<long long>(go.perft),
-                    LARGEST_PERFT_DEPTH);
-            go.perft = LARGEST_PERFT_DEPTH;
+                    uciLargestPerftDepth);
+            go.perft = uciLargestPerftDepth;
         }
         UciPerft(static_cast<int>(go.perft));
         return;

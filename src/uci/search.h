@@ -22,3 +22,6 @@ inline bool uciInputEnded = false;
 
 // Leaf counts per root move, then "Nodes searched: N".
 void UciPerft(int depth);
+// Deepest "go perft" (a deeper one is lowered to it): depth 8 of the start
+// position takes about a minute.
+inline int uciLargestPerftDepth = 8;
