@@ -6,7 +6,8 @@
 #             /usr/src/googletest, else libgtest-dev
 #   valgrind  valgrind (the memcheck runs of the test suite)
 #   fuzz      clang++ with the libFuzzer and sanitizer runtimes
-#   interop   xboard, xvfb-run (with xauth) and fairymax
+#   interop   xboard, xvfb-run (with xauth), fairymax and polyglot (the UCI
+#             adapter XBoard runs for -fUCI)
 # Nothing is installed when everything asked for is there.
 set -euo pipefail
 export PATH="$PATH:/usr/games"
@@ -57,7 +58,8 @@ for what in "$@"; do
             have xboard || packages+=(xboard)
             have xvfb-run || packages+=(xvfb)
             have xauth || packages+=(xauth)
-            have fairymax || packages+=(fairymax) ;;
+            have fairymax || packages+=(fairymax)
+            have polyglot || packages+=(polyglot) ;;
         *)
             echo "need: unknown requirement '$what'" >&2
             exit 2 ;;

@@ -8,7 +8,7 @@
 # ENGINE is the velmoro binary. WORKDIR (default: a fresh temporary folder)
 # is emptied first; each run plays in WORKDIR/<run>, and the PGN, the debug
 # log and XBoard's output of a failing run are kept there. Passing runs are
-# removed unless INTEROP_KEEP=1. Missing packages (xboard, xvfb, fairymax)
+# removed unless INTEROP_KEEP=1. Missing packages (xboard, xvfb, fairymax, polyglot)
 # are installed with apt-get.
 set -uo pipefail
 
@@ -221,6 +221,12 @@ want setup && run_match setup "set-up positions from positions.fen" 6 110 "$ENGI
 want fixedtime && MOVE_TIME_MS=1000 run_match fixedtime "fixed time per move (-st 0:01)" 2 400 "$ENGINE" \
     $'*use_resign 1\n' \
     -st 0:01
+
+# 5. UCI: XBoard drives VelMoro in UCI mode through the polyglot adapter
+#    (-fUCI), which turns the clock into go wtime/btime/winc/binc and the
+#    game into position startpos moves ... lines.
+want uci && run_match uci "UCI mode (-uci) through polyglot (-fUCI)" 2 110 "$ENGINE -uci" "" \
+    -fUCI -tc 0:10 -inc 0.1
 
 if [ ${#FAILED[@]} -eq 0 ]; then
     echo "interop: all runs passed ($TOTAL_GAMES games)"
