@@ -9,7 +9,14 @@ PREFIX ?= /usr/local
 
 .PHONY: all build run test check check-sanitize check-fuzz check-interop check-fallbacks fuzz install clean compare pgo
 
+# `make EXE=path/name` (as testing frameworks build engines): the engine
+# built as above, then copied to that path.
+EXE ?=
+
 all: build
+ifneq ($(EXE),)
+	cp $(BUILD)/velmoro $(EXE)
+endif
 
 # The engine and its tools: needs nothing but cmake and g++ (no GoogleTest).
 build:

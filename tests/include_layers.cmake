@@ -4,7 +4,7 @@
 #   cmake -DSRC=<source>/src -P include_layers.cmake
 # The layers, lowest first, and their front doors; src/main.cpp stands
 # above them all.
-set(LAYERS base config board hash eval search driver uci)
+set(LAYERS base config board hash eval search driver uci bench)
 set(DOOR_base base/base.h)
 set(DOOR_config config/settings.h)
 set(DOOR_board board/board.h)
@@ -13,6 +13,7 @@ set(DOOR_eval eval/eval.h)
 set(DOOR_search search/search.h)
 set(DOOR_driver driver/engine.h)
 set(DOOR_uci uci/uci.h)
+set(DOOR_bench bench/bench.h)
 
 file(GLOB_RECURSE FILES RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 set(FAULTS 0)
