@@ -109,6 +109,26 @@ TEST(Memcheck, Analysis) {
     ExpectClean(run);
 }
 
+// A UCI session (chosen by its first command): the remark stream, positions
+// with moves, a search cut by "stop", perft, then the end of input.
+TEST(Memcheck, UciSession) {
+    const std::vector<Step> script = {
+        {"uci\nisready\nucinewgame\nposition startpos moves e2e4 e7e5 g1f3\ngo depth 3\n", "bestmove"},
+        {"position fen 4k3/P7/8/8/8/8/7p/4K3 w - - 0 1 moves a7a8q\ngo infinite\n", "info depth 2"},
+        {"isready\nstop\n", "bestmove"},
+        {"position fen 8/8/8/8 w - -\ngo perft 2\n", "Nodes searched"},
+    };
+    const MemcheckRun run = RunUnderMemcheck(script, 240);
+    EXPECT_FALSE(run.timedOut) << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+    EXPECT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("ERROR SUMMARY: 0 errors"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("definitely lost: "), run.log.find("definitely lost: 0 bytes")) << run.log;
+    EXPECT_EQ(run.log.find("indirectly lost: "), run.log.find("indirectly lost: 0 bytes")) << run.log;
+    EXPECT_NE(run.output.find("info string Allocated move lists: 0\ninfo string Allocated path moves: 0\n"),
+              std::string::npos)
+        << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+}
+
 }  // namespace
 
 #endif  // VELMORO_VALGRIND
