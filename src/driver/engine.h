@@ -8,8 +8,6 @@
 
 #include "base/base.h"
 #include "driver/game_state.h"
-#include "driver/move_cycle.h"
-#include "driver/protocol_support.h"
 #include "driver/time_control.h"
 
 // The engine's version, in the banner and in the feature list.

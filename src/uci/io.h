@@ -4,6 +4,7 @@
 // on standard output, reach the interface as "info string" lines.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 // Longest line taken, its terminating zero included: a game of well over
@@ -30,6 +31,14 @@ bool UciPollLine(FILE* stream, char* buffer, UciLineStatus& status);
 
 // Drops a partly read line (tests, a new session).
 void UciResetInput();
+
+// Copies the first word of text (delimited by blanks and line ends) into word (at most
+// size - 1 characters; the rest of a longer word is dropped). Returns the
+// text after it, or nullptr when text holds no word.
+const char* UciFirstWord(const char* text, char* word, int size);
+// A whole word as a decimal integer with an optional sign, clamped to the
+// 64-bit range; false when the word is anything else.
+bool UciInteger(const char* word, int64_t& value);
 
 // Protocol lines go to this stream (the real standard output).
 inline FILE* uciOut = nullptr;

@@ -63,12 +63,7 @@ void Identify() {
 
 unsigned long long TableBytes(int bits) { return (1ull << bits) * sizeof(TtEntry); }
 
-bool NumberValue(const std::string& text, int64_t& value) {
-    const char* p = text.c_str();
-    if (!ReadNumber(p, value)) return false;
-    while (*p == ' ' || *p == '\t') ++p;
-    return *p == 0;
-}
+bool NumberValue(const std::string& text, int64_t& value) { return UciInteger(text.c_str(), value); }
 
 void SetHash(const std::string& valueText) {
     int64_t megabytes = 0;
@@ -143,7 +138,7 @@ void SetOption(const char* arguments) {
 
 void Debug(const char* arguments) {
     char word[16];
-    ReadWord(arguments, word, sizeof word);
+    UciFirstWord(arguments, word, sizeof word);
     if (std::strcmp(word, "on") == 0) uciDebug = true;
     else if (std::strcmp(word, "off") == 0) uciDebug = false;
     else UciSend("info string debug: on or off expected");
@@ -152,7 +147,7 @@ void Debug(const char* arguments) {
 // "uci" once the session runs: the same answer again.
 void RunLine(const char* line, FILE* stream) {
     char word[32];
-    const char* arguments = ReadWord(line, word, sizeof word);
+    const char* arguments = UciFirstWord(line, word, sizeof word);
     if (arguments == nullptr) return;   // a blank line
     if (std::strcmp(word, "uci") == 0) Identify();
     else if (std::strcmp(word, "isready") == 0) {
@@ -236,7 +231,7 @@ void UciResetSession() {
 
 bool UciFirstCommand(FILE* stream, const char* line) {
     char word[8];
-    ReadWord(line, word, sizeof word);
+    UciFirstWord(line, word, sizeof word);
     if (std::strcmp(word, "uci") != 0) return false;
     BeginRemarks();
     UciSession(stream, line);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "board/board.h"
-#include "driver/engine.h"
 #include "uci/io.h"
 #include "uci/loop.h"
 
@@ -219,8 +218,12 @@ void UciPositionCommand(const char* arguments) {
     }
     const Colour them = Opponent(sideToMove);
     const char* fault = nullptr;
-    if (IsAttacked(kingSquare[them], sideToMove)) fault = "the side not to move is in check";
-    else if (!PositionIsPlayable(false)) fault = "more than two pieces give check";
+    if (IsAttacked(kingSquare[them], sideToMove)) {
+        fault = "the side not to move is in check";
+    } else {
+        AnalyseChecks();
+        if (checkCount > 2) fault = "more than two pieces give check";
+    }
     if (fault != nullptr) {
         Replay(acceptedBase, acceptedMoves);
         UciSend("info string position: illegal FEN (%s); position unchanged", fault);

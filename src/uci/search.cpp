@@ -58,12 +58,7 @@ std::vector<std::string> Words(const char* text) {
     return words;
 }
 
-// A whole word as a decimal integer (sign allowed), clamped to 64 bits.
-bool WordNumber(const std::string& word, int64_t& value) {
-    const char* text = word.c_str();
-    if (!ReadNumber(text, value)) return false;
-    return *text == 0;
-}
+bool WordNumber(const std::string& word, int64_t& value) { return UciInteger(word.c_str(), value); }
 
 bool ParseGo(const char* arguments, GoParameters& go) {
     const std::vector<std::string> words = Words(arguments);
@@ -183,7 +178,7 @@ bool LineDuringSearch(UciLineStatus status, const char* line) {
         return false;
     }
     char word[32];
-    if (ReadWord(line, word, sizeof word) == nullptr) return false;
+    if (UciFirstWord(line, word, sizeof word) == nullptr) return false;
     if (std::strcmp(word, "isready") == 0) {
         UciSend("readyok");
         return false;
