@@ -234,6 +234,8 @@ bool UciFirstCommand(FILE* stream, const char* line) {
     UciFirstWord(line, word, sizeof word);
     if (std::strcmp(word, "uci") != 0) return false;
     BeginRemarks();
+    // The banner ended with a prompt: the answer starts on a line of its own.
+    UciSend("%s", "");
     UciSession(stream, line);
     // The driver's entry then prints the counters (as remarks) and ends.
     return true;

@@ -59,7 +59,10 @@ TEST(UciSelection, OptionOrFirstCommand) {
         SCOPED_TRACE(c.name);
         const EngineRun run = RunEngine(c.input, c.args);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(Contains(run.output, kHandshake), c.uci) << run.output;
+        // Each line of the handshake a line of its own (after the banner's
+        // prompt too).
+        EXPECT_EQ(run.output.rfind(kHandshake, 0) == 0 || Contains(run.output, "\n" + kHandshake), c.uci)
+            << run.output;
         EXPECT_EQ(Contains(run.output, "\nreadyok\n"), c.uci) << run.output;
         if (c.uci) {
             EXPECT_TRUE(Contains(run.output, "info string Allocated move lists: 0\ninfo string Allocated path moves: 0\n"));
