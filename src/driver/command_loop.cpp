@@ -386,7 +386,7 @@ void GoCommand() {
 void CommandLoop(FILE* stream) {
     commandStream = stream;
     inputStream = stream;
-    inputPendingHook = AnalyzeInputPending;
+    searchPollHook = AnalysisInputWaits;
     SetForceMode(1);
     bool firstCommand = true;
     for (;;) {

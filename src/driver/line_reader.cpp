@@ -115,6 +115,8 @@ bool IsBlankLine(const char* text) {
     return true;
 }
 
+bool AnalysisInputWaits() { return analyzeMode && AnalyzeInputPending(); }
+
 bool AnalyzeInputPending() {
     FILE* stream = inputStream;
     if (stream == nullptr) return false;

@@ -19,3 +19,6 @@ bool IsBlankLine(const char* line);
 // file descriptor (a memory stream) is read like a pipe whose writer has
 // sent all its input.
 bool AnalyzeInputPending();
+// The search's poll hook of the XBoard front end: the analysis watch while
+// analysing, and nothing otherwise (a game's search reads no input).
+bool AnalysisInputWaits();

@@ -68,12 +68,10 @@ inline bool ListCannotOverflow() {
 }
 
 // Every POLL_INTERVAL interior nodes: the hard deadline has passed, or the
-// interface has something to say during analysis.
+// front end's input says stop.
 bool PollSaysStop() {
     pollCountdown = POLL_INTERVAL;
-    if (MonotonicMilliseconds() >= searchHardDeadline) return true;
-    if (searchPollHook != nullptr && searchPollHook()) return true;
-    return analyzeMode && InputPending();
+    return MonotonicMilliseconds() >= searchHardDeadline || InputSaysStop();
 }
 
 // What the steps of one node share.

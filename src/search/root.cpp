@@ -233,7 +233,7 @@ bool SearchGoesOn(Root& root, int d) {
         stopSearch = 1;
         return false;
     }
-    if (analyzeMode && !stopSearch && InputPending()) stopSearch = 1;
+    if (analyzeMode && !stopSearch && InputSaysStop()) stopSearch = 1;
     if (MonotonicMilliseconds() >= searchDeadline) {
         stopSearch = 0;
         return true;

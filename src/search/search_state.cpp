@@ -10,7 +10,6 @@ void ResetSearchSwitchesForTests() {
     positionEdited = 0;
     moveNowRequest = 0;
     stopSearch = 0;
-    inputPendingHook = nullptr;
 }
 
 void ResetSearchStateForTests() {

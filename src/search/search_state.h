@@ -17,12 +17,6 @@ inline int32_t positionEdited = 0;   // a mate found in a set-up position is rem
 inline int32_t moveNowRequest = 0;   // the next search stops at once
 inline uint8_t stopSearch = 0;       // the running search is to stop
 
-// Whether input waits that should end an analysis; installed by the front
-// end, asked every POLL_INTERVAL interior nodes and after every
-// iteration of an analysis. Without one nothing ever waits.
-using InputPendingHook = bool (*)();
-inline InputPendingHook inputPendingHook = nullptr;
-inline bool InputPending() { return inputPendingHook != nullptr && inputPendingHook(); }
 
 inline uint32_t nodeCount = 0;
 inline uint32_t interiorCount = 0;
@@ -54,11 +48,14 @@ constexpr int QUIESCE_PLY_GUARD = HISTORY_PLIES - 8;
 constexpr uint32_t POLL_INTERVAL = 1024;
 inline uint32_t pollCountdown = POLL_INTERVAL;
 
-// Asked at that cadence in every search when a front end installs it (the
-// UCI front end's watch for "stop", "isready" and "quit"); true stops the
-// search as the hard deadline does.
+// The front end's watch on its input, installed by it: asked at that
+// cadence, and after every iteration of an analysis; true stops the search
+// as the hard deadline does. XBoard's ends an analysis when a line waits; UCI's answers
+// "isready" and stops at "stop", "quit" or any other command. Without one
+// nothing ever stops a search from outside.
 using SearchPollHook = bool (*)();
 inline SearchPollHook searchPollHook = nullptr;
+inline bool InputSaysStop() { return searchPollHook != nullptr && searchPollHook(); }
 
 // The node budget (credited nodes excluded); all bits set means none.
 inline bool NodeLimitReached() {

@@ -328,14 +328,14 @@ TEST_F(Root, AnalysisStopsWhenInputArrives) {
     inputStream = stream;
     Setup(kStart);
     // The driver's watch of its input, as the command loop installs it.
-    inputPendingHook = AnalyzeInputPending;
+    searchPollHook = AnalysisInputWaits;
     analyzeMode = 1;
     postThinking = 1;
     timeBudget = 30000;   // bounds the test should the watch fail
     const double started = MonotonicSeconds();
     const Result r = Run(96);
     const double seconds = MonotonicSeconds() - started;
-    inputPendingHook = nullptr;
+    searchPollHook = nullptr;
     inputStream = nullptr;
     ResetLineReader();
     std::fclose(stream);
