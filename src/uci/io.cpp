@@ -186,6 +186,19 @@ const char* UciFirstWord(const char* text, char* word, int size) {
     return p;
 }
 
+std::vector<std::string> UciWords(const char* text) {
+    std::vector<std::string> words;
+    const char* p = text;
+    for (;;) {
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p == 0) break;
+        const char* start = p;
+        while (*p != 0 && *p != ' ' && *p != '\t') ++p;
+        words.emplace_back(start, static_cast<size_t>(p - start));
+    }
+    return words;
+}
+
 bool UciInteger(const char* word, int64_t& value) {
     const char* p = word;
     const bool negative = *p == '-';

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Longest line taken, its terminating zero included: a game of well over
 // two thousand plies.
@@ -36,6 +38,8 @@ void UciResetInput();
 // size - 1 characters; the rest of a longer word is dropped). Returns the
 // text after it, or nullptr when text holds no word.
 const char* UciFirstWord(const char* text, char* word, int size);
+// The words of text, split at blanks and tabs.
+std::vector<std::string> UciWords(const char* text);
 // A whole word as a decimal integer with an optional sign, clamped to the
 // 64-bit range; false when the word is anything else.
 bool UciInteger(const char* word, int64_t& value);

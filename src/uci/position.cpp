@@ -24,19 +24,6 @@ const char* Fault(const char* format, const char* detail) {
     return faultText;
 }
 
-std::vector<std::string> SplitWords(const char* text) {
-    std::vector<std::string> words;
-    const char* p = text;
-    for (;;) {
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p == 0) break;
-        const char* start = p;
-        while (*p != 0 && *p != ' ' && *p != '\t') ++p;
-        words.emplace_back(start, static_cast<size_t>(p - start));
-    }
-    return words;
-}
-
 bool IsCount(const std::string& word) {
     if (word.empty() || word.size() > 9) return false;
     for (char c : word)
@@ -59,7 +46,7 @@ void Replay(const std::string& base, const std::vector<Move>& moves) {
 }  // namespace
 
 const char* CheckFen(const char* fen, std::string& normalized) {
-    const std::vector<std::string> fields = SplitWords(fen);
+    const std::vector<std::string> fields = UciWords(fen);
     if (fields.size() < 4) return Fault("%s", "a FEN needs at least four fields (board, side, castling, en passant)");
     if (fields.size() > 6) return Fault("unexpected text after the move counters: '%s'", fields[6].c_str());
 
@@ -182,7 +169,7 @@ void UciResetPosition() {
 
 void UciPositionCommand(const char* arguments) {
     UciInitialiseOnce();
-    std::vector<std::string> words = SplitWords(arguments);
+    std::vector<std::string> words = UciWords(arguments);
     size_t movesAt = 0;
     while (movesAt < words.size() && words[movesAt] != "moves") ++movesAt;
 

@@ -45,23 +45,10 @@ bool pondering = false;
 int32_t ponderBudget = 0;   // the limits "ponderhit" puts in force
 int32_t ponderHardLimit = NO_HARD_LIMIT;
 
-std::vector<std::string> Words(const char* text) {
-    std::vector<std::string> words;
-    const char* p = text;
-    for (;;) {
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p == 0) break;
-        const char* start = p;
-        while (*p != 0 && *p != ' ' && *p != '\t') ++p;
-        words.emplace_back(start, static_cast<size_t>(p - start));
-    }
-    return words;
-}
-
 bool WordNumber(const std::string& word, int64_t& value) { return UciInteger(word.c_str(), value); }
 
 bool ParseGo(const char* arguments, GoParameters& go) {
-    const std::vector<std::string> words = Words(arguments);
+    const std::vector<std::string> words = UciWords(arguments);
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         int64_t* target = nullptr;
