@@ -67,13 +67,6 @@ inline bool ListCannotOverflow() {
     return bound <= MAX_LIST_MOVES;
 }
 
-// Every POLL_INTERVAL interior nodes: the hard deadline has passed, or the
-// front end's input says stop.
-bool PollSaysStop() {
-    pollCountdown = POLL_INTERVAL;
-    return MonotonicMilliseconds() >= searchHardDeadline || InputSaysStop();
-}
-
 // What the steps of one node share.
 struct Node {
     int depth;
@@ -209,17 +202,11 @@ int SearchHorizon(const Node& node) {
     return v;
 }
 
-// Counts an interior node; true when the node budget, the hard deadline or
-// waiting input (looked at every POLL_INTERVAL interior nodes) stops the
-// search.
-bool InteriorNodeStops() {
+// Counts an interior node; true when the search stops here.
+bool CountInteriorNode() {
     ++interiorCount;
     ++nodeCount;
-    if (NodeLimitReached() || (--pollCountdown == 0 && PollSaysStop())) {
-        stopSearch = 1;
-        return true;
-    }
-    return false;
+    return InteriorNodeStops();
 }
 
 // The head of this node's line from the last iteration, searched first
@@ -399,7 +386,7 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
     ProbeTable(node);
     if (TableCutsOff(node)) return node.ttScore;
     if (node.depth <= 0) return SearchHorizon(node);
-    if (InteriorNodeStops()) return -INF_SCORE;
+    if (CountInteriorNode()) return -INF_SCORE;
 
     Step step = SearchRefutation(node);
     if (step == Step::Continue) step = SearchTableMove(node);

@@ -44,6 +44,11 @@ struct CaptureNode {
     MakeFetchedCapture(move);
     const int v = -Quiesce(-node.beta, -node.alpha, &child, -2, 0, 0, 0);
     UnmakeMove();
+    // A stopped search's values mean nothing: the node ends here.
+    if (stopSearch) {
+        FreePath(child);
+        return true;
+    }
     if (v <= node.best) {
         FreePath(child);
         return false;
@@ -74,6 +79,7 @@ struct CaptureNode {
     MakeFetchedCapture(node.refutation);
     const int v = -Quiesce(-node.beta, -node.alpha, &element->next, -2, 0, 0, 0);
     UnmakeMove();
+    if (stopSearch) return true;
     if (v <= node.best) {
         FreePath(*node.pathSlot);
         *node.pathSlot = nullptr;
@@ -119,9 +125,10 @@ struct CaptureNode {
 }  // namespace
 
 // Fail-soft capture search with stand-pat, in its steps: the stand-pat
-// value, the list, the refutation capture, the other captures. In check the
-// evaluation gives -INF_SCORE, so every evasion is searched. No stop test,
-// no table store.
+// value, the list, the stop test, the refutation capture, the other
+// captures. In check the evaluation gives -INF_SCORE, so every evasion is
+// searched. No table store. A stopped node returns at once; its value, like
+// every value of a stopped search, is never used.
 int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entryScore,
             uint8_t entryFlag, uint32_t entryNodes) {
     CaptureNode node{alpha, beta, pathSlot};
@@ -153,6 +160,10 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     ++interiorCount;
     ++quiesCount;
     ++nodeCount;
+    if (InteriorNodeStops()) {
+        FreeMoveList(node.list);
+        return node.best;
+    }
 
     if (!SearchRefutationCapture(node)) SearchCaptureList(node);
     FreeMoveList(node.list);

@@ -81,7 +81,7 @@ struct Root {
 void StartSearch(int32_t timeBudget, int32_t hardTimeLimit) {
     const int64_t startMilliseconds = MonotonicMilliseconds();
     searchDeadline = startMilliseconds + static_cast<int64_t>(timeBudget);
-    pollCountdown = POLL_INTERVAL;
+    pollCountdown = pollInterval;
     searchHardDeadline = hardTimeLimit == NO_HARD_LIMIT ? INT64_MAX
                                                         : startMilliseconds + static_cast<int64_t>(hardTimeLimit);
     movesGenerated = 0;

@@ -1,7 +1,13 @@
 #include "search/search_state.h"
 
+#include "base/base.h"
 #include "board/board.h"
 #include "search/ordering.h"
+
+bool PollSaysStop() {
+    pollCountdown = pollInterval;
+    return MonotonicMilliseconds() >= searchHardDeadline || InputSaysStop();
+}
 
 void ResetSearchSwitchesForTests() {
     analyzeMode = 0;
@@ -28,6 +34,7 @@ void ResetSearchStateForTests() {
     searchStartTime = 0.0;
     searchDeadline = 0;
     searchHardDeadline = 0;
+    pollInterval = POLL_INTERVAL;
     pollCountdown = POLL_INTERVAL;
     mateFound = 0;
     ClearHistoryTable();

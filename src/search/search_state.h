@@ -41,11 +41,12 @@ constexpr int MAX_START_PLY = 455;
 constexpr int ALPHABETA_PLY_GUARD = HISTORY_PLIES - 200;
 constexpr int QUIESCE_PLY_GUARD = HISTORY_PLIES - 8;
 
-// Interior nodes of the alpha-beta search between two looks at the clock's
-// hard deadline and, during analysis, at the input: counted down exactly, so
-// the looks come about a millisecond apart, whatever share of the nodes the
-// capture search takes.
+// Interior nodes of the two searches between two looks at the clock's hard
+// deadline and at the front end's input: counted down exactly, so the looks
+// come about a millisecond apart. A test harness may look more often, so
+// that searches of a few hundred nodes meet the looks as long ones do.
 constexpr uint32_t POLL_INTERVAL = 1024;
+inline uint32_t pollInterval = POLL_INTERVAL;
 inline uint32_t pollCountdown = POLL_INTERVAL;
 
 // The front end's watch on its input, installed by it: asked at that
@@ -60,6 +61,21 @@ inline bool InputSaysStop() { return searchPollHook != nullptr && searchPollHook
 // The node budget (credited nodes excluded); all bits set means none.
 inline bool NodeLimitReached() {
     return nodeLimit != 0xFFFFFFFFu && nodeCount - virtualNodeCount >= nodeLimit;
+}
+
+// Looks at the hard deadline and the input, and starts the next countdown.
+bool PollSaysStop();
+
+// The stop test of an interior node of either search, once counted: the
+// node budget, or at the poll cadence the hard deadline or waiting input.
+// A capture search can grow as large as the tree above it, so it is cut
+// like the alpha-beta search.
+inline bool InteriorNodeStops() {
+    if (NodeLimitReached() || (--pollCountdown == 0 && PollSaysStop())) {
+        stopSearch = 1;
+        return true;
+    }
+    return false;
 }
 
 // Makes a move of the search and starts fetching the new position's table

@@ -117,7 +117,11 @@ int SetLimits(const GoParameters& go) {
         if (go.depth == ABSENT || plies < depth) depth = plies;
     }
     maxSearchDepth = depth;
-    nodeLimit = go.nodes != ABSENT ? static_cast<uint32_t>(Clamp32(go.nodes, 1, INT32_MAX)) : 0xFFFFFFFFu;
+    // A node count can only lower the standing node budget (normally none).
+    if (go.nodes != ABSENT) {
+        const uint32_t nodes = static_cast<uint32_t>(Clamp32(go.nodes, 1, INT32_MAX));
+        if (nodes < nodeLimit) nodeLimit = nodes;
+    }
 
     const bool bounded =
         go.moveTime != ABSENT || clock || go.depth != ABSENT || go.nodes != ABSENT || go.mate != ABSENT;

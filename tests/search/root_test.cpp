@@ -370,20 +370,29 @@ TEST_F(Root, StatisticsLines) {
 
 
 TEST_F(Root, NodeLimitStopsCleanly) {
-    // Stops land anywhere in the tree: every list and path is released
-    // (checked on tear-down) and the result stays a real move and score.
-    for (uint32_t limit : {30u, 300u, 3000u, 30000u}) {
-        Setup("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-        ResetTable();
-        nodeLimit = limit;
-        const Result r = Run(12);
-        nodeLimit = 0xFFFFFFFFu;
-        EXPECT_TRUE(IsLegal(r.move)) << limit;
-        EXPECT_LT(r.score, 2000) << limit;
-        EXPECT_GT(r.score, -2000) << limit;
-        // only the capture searches under way run on past the limit
-        EXPECT_GE(nodeCount, limit) << limit;
-        EXPECT_LT(nodeCount, limit + 200) << limit;
+    // Stops land anywhere in the tree, capture searches included: every
+    // list and path is released (checked on tear-down), the result stays a
+    // real move and score, and only the leaves counted since the last
+    // interior node run past the limit. The second position's first
+    // iteration alone takes over 100,000 nodes, nearly all of them capture
+    // search, which once ran on past any limit.
+    const char* const positions[] = {
+        "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
+        "r3k2r/p1pp1bpq/bn2pnp1/3PN3/1p2P3/2N2Q1p/RPPBBPPQ/R3K2R w KQkq - 0 1",
+    };
+    for (const char* fen : positions) {
+        for (uint32_t limit : {1u, 30u, 300u, 3000u, 30000u}) {
+            Setup(fen);
+            ResetTable();
+            nodeLimit = limit;
+            const Result r = Run(12);
+            nodeLimit = 0xFFFFFFFFu;
+            EXPECT_TRUE(IsLegal(r.move)) << fen << " " << limit;
+            EXPECT_LT(r.score, 2000) << fen << " " << limit;
+            EXPECT_GT(r.score, -2000) << fen << " " << limit;
+            EXPECT_GE(nodeCount, limit) << fen << " " << limit;
+            EXPECT_LT(nodeCount, limit + 100) << fen << " " << limit;
+        }
     }
 }
 

@@ -207,6 +207,37 @@ TEST(UciSearch, ClockParametersFollowTheXboardRules) {
     }
 }
 
+TEST(UciSearch, NodeCountHoldsWhereTheCaptureSearchIsLarge) {
+    // In the second position a first iteration takes over 100,000 nodes,
+    // nearly all capture search: the count still ends within the leaves met
+    // since the last interior node.
+    const std::vector<std::string> positions = {
+        "position startpos",
+        "position fen r3k2r/p1pp1bpq/bn2pnp1/3PN3/1p2P3/2N2Q1p/RPPBBPPQ/R3K2R w KQkq - 0 1"};
+    for (const std::string& position : positions) {
+        for (long nodes : {50L, 5000L}) {
+            SCOPED_TRACE(position + ", nodes " + std::to_string(nodes));
+            // The input stays open: its end would stop the search.
+            UciEngine engine({"-uci"});
+            engine.Send(position);
+            engine.Send("go nodes " + std::to_string(nodes));
+            bool found = false;
+            const std::string output = engine.Await("bestmove", found);
+            ASSERT_TRUE(found) << output;
+            const size_t last = output.rfind("info depth");
+            ASSERT_NE(last, std::string::npos) << output;
+            const size_t at = output.find(" nodes ", last);
+            ASSERT_NE(at, std::string::npos) << output;
+            const long counted = std::stol(output.substr(at + 7));
+            EXPECT_GE(counted, nodes) << output;
+            EXPECT_LT(counted, nodes + 100) << output;
+            EXPECT_NE(BestMove(output), "0000") << output;
+            engine.Send("quit");
+            engine.Finish();
+        }
+    }
+}
+
 TEST(UciSearch, IsreadyDuringTheSearchAndStopWithinMilliseconds) {
     UciEngine engine;
     bool found = false;
