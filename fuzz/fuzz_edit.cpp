@@ -100,11 +100,9 @@ void TableMoveLine(const char* word) {
 }
 
 void EngineMove(int depth) {
-    // Both bounds: with a bare king or pawns only the search raises
-    // depthCap to 10 again.
-    if (depthCap > limits.depthCap) depthCap = limits.depthCap;
     timeBudget = limits.timeBudgetMs;
-    maxSearchDepth = depth < limits.depthCap ? depth : limits.depthCap;
+    maxSearchDepth = depth;
+    harness::ApplyLimits(limits);
     SetEngineSide(sideToMove);
     SetForceMode(0);
     RunMoveCycle();

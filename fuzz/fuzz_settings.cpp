@@ -22,7 +22,9 @@
 
 namespace {
 
-const harness::Limits limits{2, 20, 8};
+// Two searches share fewer nodes than a protocol run's: under extreme piece
+// values nearly all of them are capture search.
+const harness::Limits limits{2, 20, 8, 400};
 
 // White castles king-side, black queen-side; both are taken back, so that
 // the engine's own search castles too.
@@ -44,7 +46,7 @@ void InitialiseAndPlay(void*) {
         SetForceMode(0);
         maxSearchDepth = limits.depthCap;
         timeBudget = limits.timeBudgetMs;
-        if (depthCap > limits.depthCap) depthCap = limits.depthCap;
+        harness::ApplyLimits(limits);
         if (RunMoveCycle()) break;
     }
 }

@@ -41,17 +41,24 @@ struct Input {
     Limits limits;
 };
 
-void ApplyLimits(const Limits& limits) {
-    // The iteration depth is bounded twice: a search in a position with a
-    // bare king or pawns only raises depthCap again (to 10), while the
-    // depth limit of the move cycle is only set by commands.
-    if (depthCap > limits.depthCap) depthCap = limits.depthCap;
-    if (maxSearchDepth > limits.depthCap) maxSearchDepth = limits.depthCap;
-    if (timeBudget > limits.timeBudgetMs) timeBudget = limits.timeBudgetMs;
-    // A "memory" command has chosen its size by now; the next "new" sets up
-    // the table at the harness's size instead (page-faulting up to 160 MB
-    // per "new" would dominate every run).
-    if (requestedTtBits > limits.tableBits) requestedTtBits = limits.tableBits;
+// The nodes the run's searches have taken so far. Every search starts its
+// count from 0 and stamps its start time; a new stamp is a new search.
+struct NodeAccount {
+    double searchStart = 0.0;
+    uint32_t seenOfSearch = 0;
+    uint64_t taken = 0;
+} account;
+
+void TakeNodes() {
+    if (searchStartTime != account.searchStart) {
+        account.searchStart = searchStartTime;
+        account.seenOfSearch = 0;
+    }
+    const uint32_t counted = nodeCount - virtualNodeCount;
+    if (counted > account.seenOfSearch) {
+        account.taken += counted - account.seenOfSearch;
+        account.seenOfSearch = counted;
+    }
 }
 
 ssize_t ReadInput(void* cookie, char* buffer, size_t size) {
@@ -131,6 +138,29 @@ void RemoveWorkDirectory() {
 
 }  // namespace
 
+void ApplyLimits(const Limits& limits) {
+    // The iteration depth is bounded twice: a search in a position with a
+    // bare king or pawns only raises depthCap again (to 10), while the
+    // depth limit of the move cycle is only set by commands.
+    if (depthCap > limits.depthCap) depthCap = limits.depthCap;
+    if (maxSearchDepth > limits.depthCap) maxSearchDepth = limits.depthCap;
+    if (timeBudget > limits.timeBudgetMs) timeBudget = limits.timeBudgetMs;
+    // A "memory" command has chosen its size by now; the next "new" sets up
+    // the table at the harness's size instead (page-faulting up to 160 MB
+    // per "new" would dominate every run). The fuzz targets also bound the
+    // set-up itself (table_size.cpp), which a settings file reaches too.
+    if (requestedTtBits > limits.tableBits) requestedTtBits = limits.tableBits;
+    // What is left of the run's nodes bounds the next search: counted from
+    // its start, so a search read from while it runs (analysis, UCI) is
+    // held to less. "new" lifts the limit; the next read sets it again.
+    // Once the nodes are spent, a search stops at its first interior node
+    // and plays its first move.
+    if (limits.runNodes == 0) return;
+    TakeNodes();
+    const uint64_t left = account.taken < limits.runNodes ? limits.runNodes - account.taken : 0;
+    if (nodeLimit > left) nodeLimit = static_cast<uint32_t>(left);
+}
+
 void Initialise(bool quiet) {
     static bool done = false;
     if (done) return;
@@ -184,7 +214,10 @@ void ResetEngine(const Limits& limits) {
     ClearBuiltTables();
 
     depthCap = limits.depthCap;
+    pollInterval = limits.pollInterval;
     requestedTtBits = limits.tableBits;
+    tableBitsLimit = limits.tableBits;
+    account = NodeAccount{searchStartTime, 0, 0};
 }
 
 FILE* OpenInput(const uint8_t* data, size_t size, const Limits& limits) {
@@ -253,3 +286,4 @@ int RunGuarded(void (*body)(void*), void* context) {
 }
 
 }  // namespace harness
+

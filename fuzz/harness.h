@@ -11,8 +11,9 @@
 
 namespace harness {
 
-// Bounds a run: the iteration depth, the time allowance and the requested
-// table size are lowered to these whenever the engine reads input. The
+// Bounds a run: the iteration depth, the time allowance, the requested
+// table size and the node budget are lowered to these whenever the engine
+// reads input (and in the fuzz targets no table is set up larger). The
 // engine's own code paths are left as they are.
 struct Limits {
     int32_t depthCap = 3;
@@ -22,7 +23,20 @@ struct Limits {
     // that a "new" costs a few pages and the table's collision paths are met
     // often.
     int32_t tableBits = 8;
+    // Nodes that all the searches of one run may take together, through
+    // the engine's node limit (0: no budget): the first search of a run
+    // meets every step of the search, and later ones stop at their first
+    // interior node, so that an input of many engine moves costs little
+    // more than one.
+    uint32_t runNodes = 600;
+    // Interior nodes between the search's looks at its deadline and input:
+    // a search within the budget looks several times, as long ones do.
+    uint32_t pollInterval = 64;
 };
+
+// The largest table the fuzz targets set up, in bits of its entry count
+// (the limits' tableBits, set by ResetEngine).
+inline int32_t tableBitsLimit = 8;
 
 // One-time set-up of a harness process: a fixed key seed, a private empty
 // working directory for the runs (removed at exit), and, when quiet, the engine's output
@@ -39,6 +53,10 @@ bool WriteSettingsFile(const uint8_t* data, size_t size);
 // engine, the move-block and path pools released, the table freed, the
 // counters at 0, and the given limits applied.
 void ResetEngine(const Limits& limits);
+
+// Applies the limits as a read does (for targets that call the engine
+// directly).
+void ApplyLimits(const Limits& limits);
 
 // An unbuffered read-only stream over the bytes that applies the limits at
 // every read. It has no file descriptor, like any memory stream. The bytes

@@ -7,10 +7,10 @@
 # (BUILD_DIR/corpus/<target>). Any finding (crash, sanitizer report, leak,
 # timeout, out of memory) fails the run; its input is left in
 # BUILD_DIR/artifacts/.
-# With -m, the inputs found in BUILD_DIR are merged into the committed seeds:
-# only those that cover an edge the seeds and the inputs copied before them
-# do not are copied (hit counts are left out, which keeps the seeds small),
-# and the seeds stay as they are.
+# With -m, the committed seeds are merged afresh with the inputs found in
+# BUILD_DIR: the hand-written (named) seeds stay, and of the others and the
+# found inputs only those that cover an edge the inputs kept before them do
+# not are kept (hit counts are left out, which keeps the seeds small).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 workers=1
@@ -46,14 +46,28 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
 
-common=(-max_len=4096 -timeout=20 -rss_limit_mb=2560)
+# At entropic's default threshold (255) its rare-feature bookkeeping takes a
+# quarter of every run of these targets; at 32, a tenth.
+common=(-max_len=4096 -timeout=20 -rss_limit_mb=2560 -entropic_feature_frequency_threshold=32)
 
 if [ "$merge" -eq 1 ]; then
   for target in "${targets[@]}"; do
-    before=$(ls "$here/corpus/$target" | wc -l)
-    "$build/fuzz_$target" -merge=1 -use_counters=0 "${common[@]}" "$here/corpus/$target" "$build/corpus/$target" \
+    seeds="$here/corpus/$target"
+    before=$(ls "$seeds" | wc -l)
+    # The hand-written seeds (named, not hashed) stay; the others and what
+    # the runs found are merged after them into a fresh set.
+    fresh="$build/merge/$target"
+    old="$build/merge/$target-old"
+    rm -rf "$fresh" "$old"
+    mkdir -p "$fresh" "$old" "$build/corpus/$target"
+    for seed in "$seeds"/*; do
+      if [[ "$(basename "$seed")" =~ ^[0-9a-f]{40}$ ]]; then cp "$seed" "$old/"; else cp "$seed" "$fresh/"; fi
+    done
+    "$build/fuzz_$target" -merge=1 -use_counters=0 "${common[@]}" "$fresh" "$old" "$build/corpus/$target" \
       >"$build/$target-merge.log" 2>&1 || { tail -n 20 "$build/$target-merge.log" >&2; exit 1; }
-    echo "fuzz: $target: $before seeds, $(ls "$here/corpus/$target" | wc -l) after the merge"
+    find "$seeds" -maxdepth 1 -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -delete
+    cp "$fresh"/* "$seeds/"
+    echo "fuzz: $target: $before seeds, $(ls "$seeds" | wc -l) after the merge"
   done
   exit 0
 fi

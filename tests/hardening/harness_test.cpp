@@ -25,7 +25,9 @@
 
 namespace {
 
-const harness::Limits kLimits{6, 1000, 16};
+// No node budget, and the engine's own poll interval: the runs search as
+// the engine does.
+const harness::Limits kLimits{6, 1000, 16, 0, POLL_INTERVAL};
 
 struct LoopRun {
     std::string output;
