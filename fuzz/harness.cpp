@@ -153,8 +153,8 @@ void ApplyLimits(const Limits& limits) {
     // What is left of the run's nodes bounds the next search: counted from
     // its start, so a search read from while it runs (analysis, UCI) is
     // held to less. "new" lifts the limit; the next read sets it again.
-    // Once the nodes are spent, a search stops at its first interior node
-    // and plays its first move.
+    // Once the nodes are spent, a search ends before its first iteration
+    // and plays its first ordered move.
     if (limits.runNodes == 0) return;
     TakeNodes();
     const uint64_t left = account.taken < limits.runNodes ? limits.runNodes - account.taken : 0;
@@ -286,4 +286,3 @@ int RunGuarded(void (*body)(void*), void* context) {
 }
 
 }  // namespace harness
-

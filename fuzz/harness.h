@@ -25,8 +25,8 @@ struct Limits {
     int32_t tableBits = 8;
     // Nodes that all the searches of one run may take together, through
     // the engine's node limit (0: no budget): the first search of a run
-    // meets every step of the search, and later ones stop at their first
-    // interior node, so that an input of many engine moves costs little
+    // meets every step of the search, and later ones end before their
+    // first iteration, so that an input of many engine moves costs little
     // more than one.
     uint32_t runNodes = 600;
     // Interior nodes between the search's looks at its deadline and input:
