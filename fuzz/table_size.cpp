@@ -3,9 +3,9 @@
 // harness's, whichever is smaller. That bounds every way to ask (the
 // command line, "memory", a settings file's use_hashsize, UCI's Hash) at the
 // point of use; page-faulting up to 168 MB into existence at a "new" would
-// dominate every run. Sizes the engine refuses are passed on unchanged, to
-// meet its own check; 0, its default (2^19 entries), is lowered like any
-// other.
+// dominate every run. 0, the engine's default (2^19 entries), is lowered
+// like any larger size; a smaller one, which the engine refuses below 2^8,
+// is passed on to meet its own check.
 #include <cstdint>
 
 #include "harness.h"
@@ -14,7 +14,6 @@ extern "C" void __real__Z22InitTranspositionTableih(int32_t requestedBits, uint8
 
 extern "C" void __wrap__Z22InitTranspositionTableih(int32_t requestedBits, uint8_t method) {
     const int32_t limit = harness::tableBitsLimit;
-    const bool supported = requestedBits == 0 || (requestedBits >= 8 && requestedBits <= 30);
-    const bool lowered = supported && (requestedBits == 0 || requestedBits > limit);
+    const bool lowered = requestedBits == 0 || requestedBits > limit;
     __real__Z22InitTranspositionTableih(lowered ? limit : requestedBits, method);
 }
