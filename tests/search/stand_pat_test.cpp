@@ -3,8 +3,6 @@
 // the legal-move test of eval it relies on.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "search/stand_pat.h"
 #include "support/capture_output.h"
 #include "support/squares.h"
+#include "support/suite_positions.h"
 
 namespace {
 
@@ -271,19 +270,6 @@ void CrossCheck(int depth, const std::string& fen, int& nodes, int& terminal) {
     }
 }
 
-std::vector<std::string> ReadFens(const std::string& path) {
-    std::vector<std::string> fens;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string board, side, castling, ep;
-        if (!(fields >> board >> side >> castling >> ep)) continue;
-        fens.push_back(board + " " + side + " " + castling + " " + ep);
-    }
-    return fens;
-}
-
 }  // namespace
 
 TEST_F(Evaluation, LegalMoveTestAgreesWithTheGenerator) {
@@ -295,7 +281,7 @@ TEST_F(Evaluation, LegalMoveTestAgreesWithTheGenerator) {
     int terminal = 0;
     for (const Suite& suite : {Suite{"perft-tricky.epd", 3}, Suite{"perftsuite.epd", 2}, Suite{"wac.epd", 2},
                                Suite{"bk.epd", 2}}) {
-        const std::vector<std::string> fens = ReadFens(std::string(VELMORO_DATA_DIR) + "/" + suite.file);
+        const std::vector<std::string> fens = ReadSuiteFens(suite.file);
         ASSERT_FALSE(fens.empty()) << suite.file;
         for (const std::string& fen : fens) {
             Setup(fen.c_str());

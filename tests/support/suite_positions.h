@@ -2,6 +2,8 @@
 // through the legal move tree from each of them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <functional>
 #include <random>
@@ -16,9 +18,15 @@
 
 // Board, side, castling and en-passant fields of each line of a suite file
 // (anything after them, such as depth counts or move counters, is dropped).
+// A file that cannot be read, or holds no position, fails the calling test.
 inline std::vector<std::string> ReadSuiteFens(const std::string& file) {
     std::vector<std::string> fens;
-    std::ifstream in(std::string(VELMORO_DATA_DIR) + "/" + file);
+    const std::string path = std::string(VELMORO_DATA_DIR) + "/" + file;
+    std::ifstream in(path);
+    if (!in) {
+        ADD_FAILURE() << "cannot open " << path;
+        return fens;
+    }
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -27,6 +35,7 @@ inline std::vector<std::string> ReadSuiteFens(const std::string& file) {
         if (!(fields >> board >> side >> castling >> ep)) continue;
         fens.push_back(board + " " + side + " " + castling + " " + ep);
     }
+    if (fens.empty()) ADD_FAILURE() << "no positions in " << path;
     return fens;
 }
 
