@@ -59,18 +59,43 @@ bool PlacePiece(PieceCode piece, Square square) {
     return true;
 }
 
-void SetupInitialPosition() {
-    static constexpr PieceCode officers[8] = {KNIGHT, KNIGHT, BISHOP, BISHOP, ROOK, ROOK, QUEEN, KING};
-    static constexpr int officerFiles[8] = {2, 7, 3, 6, 1, 8, 4, 5};
+namespace {
+
+// The order in which pieces enter the piece lists, which the generators
+// follow: white, then black; each side's knights, bishops, rooks, queens
+// and king, each kind by file from a to h (by rank within a file), then
+// its pawns by file. The start position set up by either way is the same
+// to the last list entry, and so are the searches from it.
+constexpr PieceCode ENTRY_KINDS[6] = {KNIGHT, BISHOP, ROOK, QUEEN, KING, PAWN};
+
+// Places the pieces of grid[file][rank] (EMPTY where none) in that order;
+// false when one cannot be placed.
+bool PlaceInEntryOrder(const PieceCode (&grid)[9][9]) {
     for (int c = 1; c >= 0; --c) {
-        const Colour colour = static_cast<Colour>(c);
-        const int backRank = colour == WHITE ? 1 : 8;
-        const int pawnRank = colour == WHITE ? 2 : 7;
-        for (int i = 0; i < 8; ++i) {
-            PlacePiece(static_cast<PieceCode>(officers[i] | colour), MakeSquare(officerFiles[i], backRank));
+        for (const PieceCode kind : ENTRY_KINDS) {
+            const PieceCode piece = static_cast<PieceCode>(kind | c);
+            for (int file = 1; file <= 8; ++file) {
+                for (int rank = 1; rank <= 8; ++rank) {
+                    if (grid[file][rank] == piece && !PlacePiece(piece, MakeSquare(file, rank))) return false;
+                }
+            }
         }
-        for (int f = 1; f <= 8; ++f) PlacePiece(static_cast<PieceCode>(PAWN | colour), MakeSquare(f, pawnRank));
     }
+    return true;
+}
+
+}  // namespace
+
+void SetupInitialPosition() {
+    static constexpr PieceCode backRank[9] = {EMPTY, ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
+    PieceCode grid[9][9] = {};
+    for (int file = 1; file <= 8; ++file) {
+        grid[file][1] = static_cast<PieceCode>(backRank[file] | WHITE);
+        grid[file][2] = PAWN | WHITE;
+        grid[file][7] = PAWN;
+        grid[file][8] = backRank[file];
+    }
+    PlaceInEntryOrder(grid);
     castlingRights[ply] = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
     hashKey[ply] ^= castlingHashTable[WHITE][0] ^ castlingHashTable[WHITE][1] ^
                     castlingHashTable[BLACK][0] ^ castlingHashTable[BLACK][1];
@@ -111,6 +136,7 @@ bool SetupFromFen(const char* fen) {
     if (fen == nullptr) return false;
     const char* p = SkipBlanks(fen);
 
+    PieceCode grid[9][9] = {};   // [file][rank], 1-based
     int rank = 8;
     int file = 1;
     for (; *p != '\0' && *p != ' ' && *p != '\t'; ++p) {
@@ -125,11 +151,12 @@ bool SetupFromFen(const char* fen) {
         } else {
             const PieceCode piece = PieceFromFenLetter(ch);
             if (piece == EMPTY || file > 8) return false;
-            if (!PlacePiece(piece, MakeSquare(file, rank))) return false;
+            grid[file][rank] = piece;
             ++file;
         }
     }
     if (rank != 1 || file != 9) return false;
+    if (!PlaceInEntryOrder(grid)) return false;
 
     p = SkipBlanks(p);
     if (*p == 'w') {

@@ -177,11 +177,11 @@ TEST_F(GenerateTest, PromotionsComeQueenKnightRookBishopAndCaptureListHoldsThem)
 
 TEST_F(GenerateTest, QuiescenceListHoldsCapturesOfEveryPiece) {
     // Not in check: en passant, pawn captures, a safe king capture; the
-    // knight's quiet moves are left out. List order: e5, c2, e2, b1.
+    // knight's quiet moves are left out. List order: b1, e2, c2, e5.
     Fen("4k3/8/8/3pP3/2n5/1b1r4/2P1K3/1N6 w - d6 0 1");
     AnalyseChecks();
     ASSERT_EQ(checkCount, 0);
-    EXPECT_EQ(Names(GenerateQuiescence()), (Names_{"e5d6", "c2d3", "c2b3", "e2d3"}));
+    EXPECT_EQ(Names(GenerateQuiescence()), (Names_{"e2d3", "c2d3", "c2b3", "e5d6"}));
     // The king takes only undefended pieces: the knight alone, then the
     // rook that defends it but stands undefended itself.
     Fen("4k3/8/8/8/8/8/3nK3/8 w - - 0 1");

@@ -1,5 +1,9 @@
 #include "board_fixture.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "eval/setup.h"
 #include "eval/values.h"
 
@@ -156,6 +160,50 @@ TEST_F(SetupTest, FenSetsSideRightsEnPassantAndMatchingKeys) {
     const uint64_t afterE4 = hashKey[ply];
     Fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     EXPECT_EQ(hashKey[0], afterE4);
+}
+
+// The piece lists decide the generators' order and so the searches: a FEN
+// enters its pieces as the start position does (white, then black; knights,
+// bishops, rooks, queens, king, each by file and then rank; pawns last).
+TEST_F(SetupTest, FenEntersPiecesInTheOrderOfTheStartPosition) {
+    const auto lists = [] {
+        std::vector<std::string> entries;
+        for (int c = 1; c >= 0; --c) {
+            for (int i = 0; i < pieceCount[c]; ++i) {
+                entries.push_back(SquareName(pieceList[c][i].square) + ":" +
+                                  std::to_string(pieceList[c][i].piece));
+            }
+        }
+        return entries;
+    };
+    ResetBoard();
+    SetupInitialPosition();
+    const std::vector<std::string> started = lists();
+    const uint64_t startKey = hashKey[0];
+    Fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(lists(), started);
+    EXPECT_EQ(hashKey[0], startKey);
+
+    struct Case {
+        const char* fen;
+        std::vector<const char*> white;   // squares in list order
+        std::vector<const char*> black;
+    };
+    const Case cases[] = {
+        // Two queens and knights on one file: by file, then by rank.
+        {"q3k3/1p6/8/8/8/1N6/PQ6/1N2K1Q1 w - - 0 1", {"b1", "b3", "b2", "g1", "e1", "a2"}, {"a8", "e8", "b7"}},
+        // Pawns after every piece, whatever the ranks.
+        {"4k3/P7/8/8/8/8/7p/R3K3 b - - 0 1", {"a1", "e1", "a7"}, {"e8", "h2"}},
+    };
+    for (const Case& c : cases) {
+        Fen(c.fen);
+        ExpectListInvariant();
+        for (const auto& [colour, squares] : {std::pair{WHITE, c.white}, std::pair{BLACK, c.black}}) {
+            ASSERT_EQ(pieceCount[colour], squares.size()) << c.fen;
+            for (size_t i = 0; i < squares.size(); ++i)
+                EXPECT_EQ(SquareName(pieceList[colour][i].square), squares[i]) << c.fen << " entry " << i;
+        }
+    }
 }
 
 TEST_F(SetupTest, FenRefusesMalformedOrInconsistentText) {
