@@ -206,8 +206,8 @@ void ResetEngine(const Limits& limits) {
     ReleaseTranspositionTable();
     ResetTableState();
 
-    ResetSettingsForTests();
-    ResetEvalStateForTests();
+    RestoreSettingDefaults();
+    ResetEvalState();
     ResetPositionStateForTests();
     ResetDriverStateForTests();
     ResetAllocationCounters();

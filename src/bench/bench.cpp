@@ -97,8 +97,8 @@ int BenchMain(int argc, char** argv, const char* usageName) {
         {
             Silence quiet;
             ResetDriverStateForTests();
-            ResetSettingsForTests();
-            ResetEvalStateForTests();
+            RestoreSettingDefaults();
+            ResetEvalState();
             ResetSearchStateForTests();
             SetUpTablesForTools(kKeySeed);
             if (!SetupFromFen(position.fen)) {

@@ -179,7 +179,7 @@ void ReadSettings(const char* fileName) {
 
 void RestoreTimeAdjust() { timeAdjust = TIME_ADJUST_DEFAULT; }
 
-void ResetSettingsForTests() {
+void RestoreSettingDefaults() {
     for (const Setting& setting : settings) *setting.target = setting.defaultValue;
     useResignValue = 0;
 }
@@ -188,7 +188,7 @@ namespace {
 
 // The defaults are in force before main begins (nothing reads a setting
 // during static initialisation).
-const bool defaultsInForce = (ResetSettingsForTests(), true);
+const bool defaultsInForce = (RestoreSettingDefaults(), true);
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The values the file sets, at their defaults from the table below from
-// the start of the process on (the same step as ResetSettingsForTests).
+// the start of the process on (the same step as RestoreSettingDefaults).
 inline int32_t use_bookthinker;
 inline int32_t use_resign;
 inline int32_t useResignValue;        // last use_resign value read
@@ -70,8 +70,9 @@ void ReadSettings(const char* fileName);
 void ApplySetting(const char* key, const char* valueText);
 // Puts timeAdjust back to its default (before every read of the file).
 void RestoreTimeAdjust();
-// Restores every setting to its built-in default (tests).
-void ResetSettingsForTests();
+// Restores every setting to its built-in default (as at the start of the
+// process: a new game of a front end that reuses the process, and tests).
+void RestoreSettingDefaults();
 
 // The table sizes the command line (-hash-N) and use_hashsize name, in
 // megabytes, with their index bits and the largest "memory" amount that

@@ -18,6 +18,9 @@
 
 namespace {
 
+// The command line's -coord, which the settings' defaults must not undo.
+bool coordinatesByCommandLine = false;
+
 void InstallInterruptHandler() {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
@@ -34,6 +37,7 @@ void ReadCommandLine(int argc, char** argv) {
     while (i < argc) {
         if (std::strcmp(argv[i], "-coord") == 0) {
             coordinate_moves = 1;
+            coordinatesByCommandLine = true;
             ++i;
             continue;
         }
@@ -57,6 +61,7 @@ void ReadCommandLine(int argc, char** argv) {
 }  // namespace
 
 void PrepareProcess(int argc, char** argv) {
+    ResetGameState();
     SetEngineSide(BLACK);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
@@ -118,6 +123,20 @@ void InitialiseEngine() {
     maxSearchDepth = 80;
     moveCount = 0;
     ResetMoveAllowance();
+}
+
+void ResetGameState() {
+    ResetEvalState();
+    ResetSearchGameState();
+    ResetDriverGameState();
+}
+
+void InitialiseFreshEngine() {
+    RestoreSettingDefaults();
+    if (coordinatesByCommandLine) coordinate_moves = 1;
+    ResetKeepMethod();
+    ResetGameState();
+    InitialiseEngine();
 }
 
 uint8_t ChooseKeepMethod(uint8_t current) {

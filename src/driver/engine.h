@@ -27,6 +27,18 @@ void PrepareProcess(int argc, char** argv);
 void PrintBanner();
 void InterruptHandler(int signalNumber);
 void InitialiseEngine();
+// Every piece of per-game state back to what a freshly started engine has:
+// the material census and the game phase (eval), the depth cap, history
+// and counters of the search, the move cycle's counters and the clock.
+// Kept: the settings, the command line's choices, the table and its size,
+// and the front end's switches. A new process starts with it; a front end
+// that plays several games in one process calls it between them.
+void ResetGameState();
+// A new game as a newly started process would begin it: the settings back
+// to their defaults (the command line's -coord again), the table's keep
+// method chosen afresh, ResetGameState, then InitialiseEngine (the file
+// read, the tables rebuilt, a new empty table of the size requested).
+void InitialiseFreshEngine();
 // Keep method chosen by the Use_* settings (first non-zero in priority
 // order); current when all are zero.
 uint8_t ChooseKeepMethod(uint8_t current);

@@ -30,6 +30,23 @@ void SetForceMode(int32_t on) {
     KeepTextContextInStep();
 }
 
+void ResetDriverGameState() {
+    moveCount = 0;
+    rootScore = 0;
+
+    resignCounter = 0;
+    drawAcceptable = 0;
+    futileOffered = 0;
+    ignoreEmptyMove = 0;
+
+    clockTime = 0;
+    timeBudget = 0;
+    hardTimeLimit = NO_HARD_LIMIT;
+    fixedMoveTime = 0;
+    movesPerControl = 40;
+    maxSearchDepth = 96;
+}
+
 void ResetDriverStateForTests() {
     ResetSearchSwitchesForTests();
     std::memset(inputLine, 0, sizeof inputLine);
@@ -38,25 +55,12 @@ void ResetDriverStateForTests() {
     SetEngineSide(BLACK);
     SetForceMode(1);
     xboardMode = 0;
-    moveCount = 0;
-    rootScore = 0;
-
-    resignCounter = 0;
-    drawAcceptable = 0;
-    futileOffered = 0;
+    ResetDriverGameState();
 
     acceptMemoryCommand = 1;
     requestedTtBits = 0;
     initDone = 0;
-    ignoreEmptyMove = 0;
-
-    clockTime = 0;
-    timeBudget = 0;
-    hardTimeLimit = NO_HARD_LIMIT;
-    fixedMoveTime = 0;
     RestoreTimeAdjust();
-    movesPerControl = 40;
-    maxSearchDepth = 96;
 
     // The harness's terminate hook is its own set-up, not engine state: kept.
     inputStream = nullptr;

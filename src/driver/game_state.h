@@ -37,6 +37,10 @@ inline int32_t resignCounter = 0;
 inline int32_t drawAcceptable = 0;
 inline int32_t futileOffered = 0;
 
+// The move cycle's counters, the last score and the clock (time_control.h)
+// back to start-of-process values; the front end's switches (side, force
+// and xboard modes) and the table-size choices are kept.
+void ResetDriverGameState();
 // Restores all driver state (this header, engine.h, time_control.h) and
 // the search switches the driver sets to start-of-process values (tests).
 void ResetDriverStateForTests();

@@ -36,14 +36,9 @@ bool MaterialCensus(Colour engineSide) {
         if (count[colour].Pieces() == 0 && count[colour].pawns > 0) pawnsOnly[colour] = 1;
     }
 
-    // The last pawn on the board is worth twice as much, from now on. The
-    // settings may hold any 32-bit value: doubling wraps, which keeps the
-    // 16 bits that the piece values take from it exact.
-    if (pawnsDoubled == 0 && white.pawns + black.pawns == 1) {
-        pawnsDoubled = 1;
-        pawn_value = static_cast<int32_t>(static_cast<uint32_t>(pawn_value) * 2u);
-        pawn_value_endgame = static_cast<int32_t>(static_cast<uint32_t>(pawn_value_endgame) * 2u);
-    }
+    // The last pawn on the board is worth twice as much, from now on (the
+    // piece values double the settings' pawn values while the flag is set).
+    if (white.pawns + black.pawns == 1) pawnsDoubled = 1;
 
     const Counts& own = count[engineSide & 1];
     const Counts& other = count[Opponent(engineSide & 1)];
@@ -84,7 +79,7 @@ bool MaterialCensus(Colour engineSide) {
     return drawish;
 }
 
-void ResetEvalStateForTests() {
+void ResetEvalState() {
     pawnsDoubled = 0;
     exchangeBonus = 1;
     insufficientMaterial = 0;

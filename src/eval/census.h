@@ -16,5 +16,7 @@ inline int32_t pawnsOnly[2] = {0, 0};
 // when the material looks drawn (two pieces left that cannot win: the move
 // cycle then accepts draws).
 bool MaterialCensus(Colour engineSide);
-// Restores the census and value-bonus state to start-of-process values (tests).
-void ResetEvalStateForTests();
+// The census flags, the value bonuses and the game phase back to their
+// start-of-process values (a new game of a front end that reuses the
+// process, and the tests).
+void ResetEvalState();

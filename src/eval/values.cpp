@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "config/settings.h"
+#include "eval/census.h"
 
 namespace {
 
@@ -166,10 +167,15 @@ int BuiltinTableValue(BuiltinTable table, Colour colour, int file, int rank) {
 
 void SetPieceValues() {
     // The settings may hold any 32-bit value: the sums are formed in 64
-    // bits, and each value is then stored in its 16 bits.
-    const int64_t half = pawn_value / 2;
+    // bits, and each value is then stored in its 16 bits. Doubled pawn
+    // values wrap in 32 bits, which keeps those 16 bits exact.
+    const auto doubled = [](int32_t value) {
+        return pawnsDoubled != 0 ? static_cast<int32_t>(static_cast<uint32_t>(value) * 2u) : value;
+    };
+    const int32_t pawnValue = doubled(pawn_value);
+    const int64_t half = pawnValue / 2;
     const bool end = endgameReached != 0;
-    const int64_t pawn = end ? pawn_value_endgame : pawn_value;
+    const int64_t pawn = end ? doubled(pawn_value_endgame) : pawnValue;
     const int64_t knight = end ? knight_value_endgame : knight_value;
     int64_t bishop = end ? bishop_value_endgame : bishop_value;
     int64_t rook = end ? rook_value_endgame : rook_value;

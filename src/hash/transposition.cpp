@@ -299,6 +299,18 @@ uint32_t TtFilledCount() {
     return filled;
 }
 
+int TtHashfull() {
+    const uint32_t slots = UsableSlots();
+    const uint32_t sample = slots < 1000 ? slots : 1000;
+    if (sample == 0) return 0;
+    const int levels = twoLevelTable != 0 ? 2 : 1;
+    uint32_t used = 0;
+    for (uint32_t slot = 0; slot < sample; ++slot) {
+        used += (TtSlot(slot / levels, static_cast<int>(slot % levels)).keyAndBound & 3u) != TT_EMPTY;
+    }
+    return static_cast<int>(used * 1000 / sample);
+}
+
 double TtFillPercent() {
     const uint32_t slots = UsableSlots();
     if (slots == 0) return 0.0;

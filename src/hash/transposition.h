@@ -127,6 +127,11 @@ void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subt
 void TtClearOldEntries(int referencePly);
 uint32_t TtFilledCount();
 double TtFillPercent();
+// The keep method back to its start-of-process value (chosen again by the
+// settings at the next initialisation).
+inline void ResetKeepMethod() { keepMethod = KEEP_NEW; }
+// Permille of used slots among the first thousand (all of a smaller table).
+int TtHashfull();
 uint32_t TtExpectedCollisions(uint32_t n);
 // Frees the table (tests, end of process).
 void ReleaseTranspositionTable();

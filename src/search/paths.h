@@ -51,6 +51,12 @@ void PrintThinkingLine(int depth, int score);
 // and score, while postThinking is on.
 using ThinkingLineHook = void (*)(int depth, int score);
 inline ThinkingLineHook thinkingLineHook = nullptr;
+// Called after every iteration of the root search, the last (cut) one
+// included, with its depth and the best score, while rootPaths[0] holds
+// the best move and its line: a front end that must show the move the
+// search now plays installs it (UCI, when a later root move took the lead).
+using IterationEndHook = void (*)(int depth, int score);
+inline IterationEndHook iterationEndHook = nullptr;
 // Releases the element pool back to the system (tests, end of process).
 void ReleasePathPool();
 

@@ -21,6 +21,7 @@ inline void MakeFetchedCapture(const Move& move) {
 int QuiesceLeaf(PvNode** pathSlot, int stand) {
     ++leafCount;
     ++nodeCount;
+    if (ply > deepestPly) deepestPly = ply;
     FreePath(*pathSlot);
     *pathSlot = nullptr;
     return stand;

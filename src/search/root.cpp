@@ -87,6 +87,7 @@ void StartSearch(int32_t timeBudget, int32_t hardTimeLimit) {
     movesGenerated = 0;
     generateCalls = 0;
     mateFound = 0;
+    deepestPly = ply;
     // A "?" sent before the search stops it at once.
     stopSearch = moveNowRequest ? 1 : 0;
     moveNowRequest = 0;
@@ -290,6 +291,7 @@ RootOutcome SearchRoot(int depthLimit, int32_t timeBudget, int32_t hardTimeLimit
     int d = 1;
     for (; d <= maxDepth && IterationMayBegin(); ++d) {
         SearchIteration(root, d);
+        if (iterationEndHook != nullptr) iterationEndHook(d, root.score);
         if (!SearchGoesOn(root, d)) break;
     }
     FinishSearch(root, d - 1, resultMove);

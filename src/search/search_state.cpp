@@ -18,8 +18,7 @@ void ResetSearchSwitchesForTests() {
     stopSearch = 0;
 }
 
-void ResetSearchStateForTests() {
-    ResetSearchSwitchesForTests();
+void ResetSearchGameState() {
     nodeCount = 0;
     interiorCount = 0;
     leafCount = 0;
@@ -27,20 +26,30 @@ void ResetSearchStateForTests() {
     quiesCount = 0;
     depthCap = 80;
     startPly = 0;
-    for (PvNode*& path : rootPaths) {
-        FreePath(path);
-        path = nullptr;
-    }
     searchStartTime = 0.0;
     searchDeadline = 0;
     searchHardDeadline = 0;
-    pollInterval = POLL_INTERVAL;
-    pollCountdown = POLL_INTERVAL;
+    pollCountdown = pollInterval;
     mateFound = 0;
+    deepestPly = 0;
+    positionEdited = 0;
+    moveNowRequest = 0;
+    stopSearch = 0;
     ClearHistoryTable();
     historyUpdates[0] = historyUpdates[1] = 0;
     movesGenerated = 0;
     generateCalls = 0;
+}
+
+void ResetSearchStateForTests() {
+    ResetSearchSwitchesForTests();
+    for (PvNode*& path : rootPaths) {
+        FreePath(path);
+        path = nullptr;
+    }
+    pollInterval = POLL_INTERVAL;
+    ResetSearchGameState();
     searchPollHook = nullptr;
     thinkingLineHook = nullptr;
+    iterationEndHook = nullptr;
 }

@@ -31,6 +31,8 @@ inline double searchStartTime = 0.0;
 inline int64_t searchDeadline = 0;     // monotonic milliseconds: no new iteration from here on
 inline int64_t searchHardDeadline = 0; // monotonic milliseconds: the search is cut here
 inline int32_t mateFound = 0;
+// The deepest ply a capture-search leaf of this search stood at.
+inline uint16_t deepestPly = 0;
 
 // Root plies above this are capped (distances then include the excess).
 constexpr int MAX_START_PLY = 455;
@@ -85,6 +87,11 @@ inline void MakeAndFetch(const Move& move) {
     TtPrefetch(hashKey[ply]);
 }
 
+// What one game leaves behind in the search back to start-of-process
+// values: the depth cap, the history, the counters, the deadlines and the
+// per-game switches (positionEdited, moveNowRequest). The front end's
+// switches, its hooks and the poll interval are kept.
+void ResetSearchGameState();
 // Restores the search state to its start-of-process values (tests).
 void ResetSearchStateForTests();
 // The front end's switches above and the hook alone (the driver's reset).

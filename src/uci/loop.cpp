@@ -38,12 +38,14 @@ void ApplyOptions() {
     if (timeAdjustSet) timeAdjust = timeAdjustOption;
 }
 
-// The initialisation of "new", with the side and mode the XBoard loop would
-// leave; the UCI front end itself never lets the driver move.
+// A new game starts as a newly started engine would (interfaces keep the
+// engine across games): the initialisation of "new" on fresh state, with
+// the side and mode the XBoard loop would leave; the UCI front end itself
+// never lets the driver move. The options set stay in force.
 void NewGame() {
     tableDue = false;
     initDone = 1;
-    InitialiseEngine();
+    InitialiseFreshEngine();
     SetForceMode(1);
     SetEngineSide(BLACK);
     moveCount = 0;

@@ -1,9 +1,11 @@
 #include "uci/position.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "board/board.h"
+#include "driver/engine.h"
 #include "uci/io.h"
 #include "uci/loop.h"
 
@@ -41,6 +43,38 @@ std::string SquareName(int file, int rank) {
 void Replay(const std::string& base, const std::vector<Move>& moves) {
     SetupFromFen(base.empty() ? START_FEN : base.c_str());
     for (const Move& move : moves) MakeMove(move);
+}
+
+// Plays the moves words[first...] from the position set up; stops at the
+// first it cannot play, which it reports.
+void PlayMoves(const std::vector<std::string>& words, size_t first, std::vector<Move>& played) {
+    for (size_t i = first; i < words.size(); ++i) {
+        const int number = static_cast<int>(i - first + 1);
+        Move move;
+        if (static_cast<int>(ply) >= MAX_GAME_PLY) {
+            UciSend("info string position: the game is too long at move %d ('%s'); the rest is ignored", number,
+                    words[i].c_str());
+            return;
+        }
+        if (!FindUciMove(words[i].c_str(), move)) {
+            UciSend("info string position: illegal move '%.16s' (move %d of the list); the moves before it are "
+                    "played, the rest is ignored",
+                    words[i].c_str(), number);
+            return;
+        }
+        MakeMove(move);
+        played.push_back(move);
+    }
+}
+
+// Whether the game of base and moves goes on from the earlier one's: the
+// same base, and the earlier moves first.
+bool Continues(const std::string& earlierBase, const std::vector<Move>& earlierMoves, const std::string& base,
+               const std::vector<Move>& moves) {
+    if (base != earlierBase || moves.size() < earlierMoves.size()) return false;
+    for (size_t i = 0; i < earlierMoves.size(); ++i)
+        if (!SameMove(moves[i], earlierMoves[i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -217,22 +251,12 @@ void UciPositionCommand(const char* arguments) {
         return;
     }
 
+    std::vector<Move> moves;
+    PlayMoves(words, movesAt + 1, moves);
+    // A position that does not continue the game of the last one begins
+    // another game (interfaces that send no ucinewgame): its state is that
+    // of a new game, with the table's entries kept.
+    if (!Continues(acceptedBase, acceptedMoves, base, moves)) ResetGameState();
     acceptedBase = base;
-    acceptedMoves.clear();
-    for (size_t i = movesAt + 1; i < words.size(); ++i) {
-        Move move;
-        if (static_cast<int>(ply) >= MAX_GAME_PLY) {
-            UciSend("info string position: the game is too long at move %d ('%s'); the rest is ignored",
-                    static_cast<int>(i - movesAt), words[i].c_str());
-            return;
-        }
-        if (!FindUciMove(words[i].c_str(), move)) {
-            UciSend("info string position: illegal move '%.16s' (move %d of the list); the moves before it are "
-                    "played, the rest is ignored",
-                    words[i].c_str(), static_cast<int>(i - movesAt));
-            return;
-        }
-        MakeMove(move);
-        acceptedMoves.push_back(move);
-    }
+    acceptedMoves = std::move(moves);
 }

@@ -7,6 +7,7 @@
 
 #include "base/base.h"
 #include "board/board.h"
+#include "config/settings.h"
 #include "driver/engine.h"
 #include "eval/eval.h"
 #include "hash/transposition.h"
@@ -217,29 +218,13 @@ void WaitForStop() {
     }
 }
 
-// Score in the UCI form: centipawns as the engine counts them, or the
-// distance to mate in moves (negative when the engine is mated).
-std::string ScoreText(int score) {
-    if (score >= MATE_BOUND) return "mate " + std::to_string((MATE_SCORE - score + 1) / 2);
-    if (score <= -MATE_BOUND) return "mate -" + std::to_string((MATE_SCORE + score + 1) / 2);
-    return "cp " + std::to_string(score);
-}
-
-// What the last info line showed, so that the answer can be shown too
-// when the search ends on a move or score it did not show.
+// What the last info line showed: a line is added when the search's answer
+// is another move or score.
 int shownDepth = 0;
 int shownScore = 0;
 Move shownMove{};
 
-void SendInfo(int depth, int score, const std::string& pv) {
-    const double seconds = MonotonicSeconds() - searchStartTime;
-    const long long milliseconds = static_cast<long long>(seconds * 1000.0);
-    const unsigned long long nodes = nodeCount;
-    const unsigned long long rate = seconds >= 0.001 ? static_cast<unsigned long long>(nodes / seconds) : 0;
-    UciSend("info depth %d score %s time %lld nodes %llu nps %llu pv%s", depth, ScoreText(score).c_str(),
-            milliseconds, nodes, rate, pv.c_str());
-}
-
+// The info line of the best root move (rootPaths[0]) with its line.
 void InfoLine(int depth, int score) {
     std::string pv;
     int shown = 0;
@@ -250,19 +235,25 @@ void InfoLine(int depth, int score) {
         pv += ' ';
         pv += text;
     }
-    SendInfo(depth, score, pv);
+    const double seconds = MonotonicSeconds() - searchStartTime;
+    const long long milliseconds = static_cast<long long>(seconds * 1000.0);
+    const unsigned long long nodes = nodeCount;
+    const unsigned long long rate = seconds >= 0.001 ? static_cast<unsigned long long>(nodes / seconds) : 0;
+    const int reached = static_cast<int>(deepestPly) - static_cast<int>(startPly);
+    UciSend("info depth %d seldepth %d score %s time %lld nodes %llu nps %llu hashfull %d pv%s", depth,
+            reached > depth ? reached : depth, UciScoreText(score, pawn_value).c_str(), milliseconds, nodes, rate,
+            TtHashfull(), pv.c_str());
     shownDepth = depth;
     shownScore = score;
     shownMove = rootPaths[0] != nullptr ? rootPaths[0]->move : Move{};
 }
 
-// A search that ends on a mate found by a later root move, or is cut,
-// shows its answer in a last line (the path is gone by then: the move).
-void InfoForAnswer(const Move& best, int score) {
-    if (shownDepth == 0 || (SameMove(best, shownMove) && score == shownScore)) return;
-    char text[6];
-    FormatCoordinateMove(best, text);
-    SendInfo(shownDepth, score, std::string(" ") + text);
+// After each iteration: when a later root move took the lead (or the score
+// changed) since the last line, a line for the move the search now plays.
+void InfoAfterIteration(int depth, int score) {
+    if (rootPaths[0] == nullptr) return;
+    if (depth == shownDepth && score == shownScore && SameMove(rootPaths[0]->move, shownMove)) return;
+    InfoLine(depth, score);
 }
 
 // The endgame notice of the move cycle, then the census the search needs.
@@ -288,6 +279,14 @@ uint64_t CountLeaves(int depth) {
 }
 
 }  // namespace
+
+std::string UciScoreText(int score, int32_t pawnValue) {
+    if (score >= MATE_BOUND) return "mate " + std::to_string((MATE_SCORE - score + 1) / 2);
+    if (score <= -MATE_BOUND) return "mate -" + std::to_string((MATE_SCORE + score + 1) / 2);
+    // A pawn value of 0 or less has no unit to give: the score as it is.
+    const int64_t unit = pawnValue > 0 ? pawnValue : 100;
+    return "cp " + std::to_string(static_cast<int64_t>(score) * 100 / unit);
+}
 
 void UciPerft(int depth) {
     Move moves[MOVE_BUFFER_SIZE];
@@ -350,13 +349,14 @@ void UciGoCommand(const char* arguments, FILE* stream) {
     moveNowRequest = 0;
     searchPollHook = PollDuringSearch;
     thinkingLineHook = InfoLine;
+    iterationEndHook = InfoAfterIteration;
     shownDepth = 0;
     Move best{};
     SearchRoot(depth, timeBudget, hardTimeLimit, best, rootScore);
     searchPollHook = nullptr;
     thinkingLineHook = nullptr;
+    iterationEndHook = nullptr;
     nodeLimit = savedNodeLimit;
-    if (best.from != 0) InfoForAnswer(best, rootScore);
 
     // The root always returns one of its moves; should it not, any legal
     // move is better than none.

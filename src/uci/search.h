@@ -3,7 +3,9 @@
 // and the "bestmove" answer; and "go perft".
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "uci/io.h"
 
@@ -19,6 +21,11 @@ inline char uciDeferredLine[UCI_LINE_SIZE];
 inline bool uciLineDeferred = false;
 // The input ended during a search; the session ends after its answer.
 inline bool uciInputEnded = false;
+
+// A score in the UCI form: centipawns, the engine's score * 100 / the
+// pawn value (rounded toward zero), or the distance to mate in moves
+// (negative when the side to move is mated).
+std::string UciScoreText(int score, int32_t pawnValue);
 
 // Leaf counts per root move, then "Nodes searched: N".
 void UciPerft(int depth);

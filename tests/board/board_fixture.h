@@ -100,8 +100,8 @@ protected:
     void SetUp() override {
         ResetPositionStateForTests();
         ResetDriverStateForTests();
-        ResetEvalStateForTests();
-        ResetSettingsForTests();
+        ResetEvalState();
+        RestoreSettingDefaults();
         allocatedMoveLists = 0;
         generateCalls = 0;
         movesGenerated = 0;

@@ -37,7 +37,7 @@ int32_t DefaultOf(const std::string& key) {
 }
 
 void ResetAll() {
-    ResetSettingsForTests();
+    RestoreSettingDefaults();
     ResetDriverStateForTests();
     timeAdjust = 60;
     requestedTtBits = 0;

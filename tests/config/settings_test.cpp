@@ -18,7 +18,7 @@ protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
     static void Reset() {
-        ResetSettingsForTests();
+        RestoreSettingDefaults();
         ResetDriverStateForTests();
         timeAdjust = 60;
         requestedTtBits = 0;

@@ -27,8 +27,8 @@ protected:
     }
     void TearDown() override { ResetAll(); }
     static void ResetAll() {
-        ResetSettingsForTests();
-        ResetEvalStateForTests();
+        RestoreSettingDefaults();
+        ResetEvalState();
         ResetSearchStateForTests();
         ResetPositionStateForTests();
         ResetDriverStateForTests();

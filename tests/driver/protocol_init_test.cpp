@@ -37,7 +37,7 @@ protected:
     static void ResetAll() {
         ResetDriverStateForTests();
         ResetPositionStateForTests();
-        ResetSettingsForTests();
+        RestoreSettingDefaults();
     }
     // Runs the sequence with a small table; returns what it printed.
     static std::string Run() {

@@ -24,7 +24,7 @@ protected:
     static void ResetAll() {
         ResetDriverStateForTests();
         ResetPositionStateForTests();
-        ResetSettingsForTests();
+        RestoreSettingDefaults();
     }
     // Runs the loop over the input until its end.
     static void Run(const std::string& input) {

@@ -19,8 +19,8 @@ protected:
     }
     void TearDown() override { Reset(); }
     static void Reset() {
-        ResetSettingsForTests();
-        ResetEvalStateForTests();
+        RestoreSettingDefaults();
+        ResetEvalState();
         ResetPositionStateForTests();
         ResetDriverStateForTests();
         pawn_value = pawn_value_endgame = 80;
@@ -100,8 +100,9 @@ TEST_F(Census, LastPawnDoublesThePawnValuesOnce) {
     endgameReached = 1;
     Run("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
     EXPECT_EQ(pawnsDoubled, 1);
-    EXPECT_EQ(pawn_value, 160);
-    EXPECT_EQ(pawn_value_endgame, 160);
+    // The settings keep the values they were given; the piece values double.
+    EXPECT_EQ(pawn_value, 80);
+    EXPECT_EQ(pawn_value_endgame, 80);
     EXPECT_EQ(pieceValue[PAWN | WHITE], 160);
     EXPECT_EQ(pieceValue[PAWN | BLACK], 160);
     EXPECT_EQ(workKingTable[MakeSquare(4, 5)], 160 / 6);  // divisor 1000 / 160
@@ -111,9 +112,13 @@ TEST_F(Census, LastPawnDoublesThePawnValuesOnce) {
     EXPECT_EQ(pawnsOnly[BLACK], 0);
 
     Run("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
-    EXPECT_EQ(pawn_value, 160);
+    EXPECT_EQ(pieceValue[PAWN | WHITE], 160);
+    // Doubled once: the pawn values never grow beyond twice the settings.
     Run("4k3/4p3/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(pawn_value_endgame, 160);
+    EXPECT_EQ(pieceValue[PAWN | BLACK], 160);
+    // With pawns again (another position), still doubled.
+    Run("4k3/4p3/8/8/8/8/4P3/4K3 w - - 0 1");
+    EXPECT_EQ(pieceValue[PAWN | BLACK], 160);
     // Flags that the census sets are never cleared by it.
     EXPECT_EQ(pawnsOnly[WHITE], 1);
     EXPECT_EQ(bareKing[BLACK], 1);
@@ -157,8 +162,8 @@ TEST_F(Census, InsufficientAndDrawishMaterial) {
         {"three rooks", "r3k3/8/8/8/8/8/8/R3K2R w - - 0 1", 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        ResetEvalStateForTests();
-        ResetSettingsForTests();
+        ResetEvalState();
+        RestoreSettingDefaults();
         pawn_value = pawn_value_endgame = 80;
         use_insuf_draw = c.insufDraw;
         endgameReached = c.endgame;

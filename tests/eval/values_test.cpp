@@ -19,8 +19,8 @@ protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
     static void Reset() {
-        ResetSettingsForTests();
-        ResetEvalStateForTests();
+        RestoreSettingDefaults();
+        ResetEvalState();
         ResetPositionStateForTests();
         ResetDriverStateForTests();
         // The defaults these tests rely on, whatever the reset functions cover.

@@ -30,8 +30,8 @@ protected:
     }
     void TearDown() override { Reset(); }
     static void Reset() {
-        ResetSettingsForTests();
-        ResetEvalStateForTests();
+        RestoreSettingDefaults();
+        ResetEvalState();
         ResetSearchStateForTests();
         ResetPositionStateForTests();
         ResetDriverStateForTests();
@@ -70,7 +70,7 @@ TEST_F(ExtremeSettingsTest, PieceValuesKeepTheLow16BitsOfTheExactSums) {
 
 TEST_F(ExtremeSettingsTest, LastPawnDoublesTheExtremePawnSettings) {
     for (const int32_t value : {INT_MAX, INT_MIN, 40000}) {
-        ResetEvalStateForTests();
+        ResetEvalState();
         pawn_value = value;
         pawn_value_endgame = value;
         testing::internal::CaptureStdout();
@@ -80,7 +80,7 @@ TEST_F(ExtremeSettingsTest, LastPawnDoublesTheExtremePawnSettings) {
         testing::internal::GetCapturedStdout();
         SCOPED_TRACE(value);
         EXPECT_EQ(pawnsDoubled, 1);
-        EXPECT_EQ(static_cast<uint16_t>(pawn_value), Low16(2 * static_cast<int64_t>(value)));
+        EXPECT_EQ(pawn_value, value);
         EXPECT_EQ(pieceValue[PAWN | BLACK], Low16(2 * static_cast<int64_t>(value)));
     }
 }

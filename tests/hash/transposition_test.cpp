@@ -70,7 +70,7 @@ std::string ExpectedReport(int bits, const char* method) {
 class TranspositionTable : public testing::Test {
 protected:
     void SetUp() override {
-        ResetSettingsForTests();
+        RestoreSettingDefaults();
         ResetSearchStateForTests();
         Use_New = Use_BigAll = Use_Deep = Use_Old = 0;
         Use_Big1 = 1;
@@ -88,7 +88,7 @@ protected:
         ReleaseTranspositionTable();
         requestedTtBits = 0;
         keepMethod = KEEP_NEW;
-        ResetSettingsForTests();
+        RestoreSettingDefaults();
         ResetSearchStateForTests();
         ResetPositionStateForTests();
     }

@@ -63,8 +63,8 @@ class SearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetDriverStateForTests();
-        ResetSettingsForTests();
-        ResetEvalStateForTests();
+        RestoreSettingDefaults();
+        ResetEvalState();
         ResetSearchStateForTests();
         ResetPositionStateForTests();
         allocatedMoveLists = 0;
@@ -84,8 +84,8 @@ protected:
         EXPECT_EQ(allocatedPathMoves, 0) << "path elements leaked";
         ResetSearchStateForTests();
         ResetDriverStateForTests();
-        ResetSettingsForTests();
-        ResetEvalStateForTests();
+        RestoreSettingDefaults();
+        ResetEvalState();
     }
 
     // A fresh, empty transposition table.

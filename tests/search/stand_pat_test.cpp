@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         ResetPositionStateForTests();
         ResetSearchStateForTests();
-        ResetSettingsForTests();
+        RestoreSettingDefaults();
         Quietly([] { SetUpTablesForTools(4711); });
         transpo = 1;
         ttValue = 1;
@@ -43,7 +43,7 @@ protected:
         keepMethod = KEEP_NEW;
         ResetPositionStateForTests();
         ResetSearchStateForTests();
-        ResetSettingsForTests();
+        RestoreSettingDefaults();
     }
     static void Setup(const char* fen) {
         bool ok = false;

@@ -62,8 +62,9 @@ inline std::string BestMove(const std::string& output) {
 // A UCI engine child (option -uci) in a scratch directory.
 class UciEngine {
 public:
-    explicit UciEngine(const std::vector<std::string>& args = {"-uci"}, const std::string& ini = "")
-        : engine_(Prepare(ini), args) {}
+    explicit UciEngine(const std::vector<std::string>& args = {"-uci"}, const std::string& ini = "",
+                       const std::vector<std::string>& environment = {})
+        : engine_(Prepare(ini), args, environment) {}
 
     void Send(const std::string& line) { engine_.SendLine(line); }
     // Reads until a line that begins with the text; the lines read, that one included.

@@ -28,7 +28,8 @@ const std::string kHandshake =
     "uciok\n";
 
 const std::regex kInfoLine(
-    "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+) time [0-9]+ nodes [0-9]+ nps [0-9]+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+");
+    "info depth [0-9]+ seldepth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+) time [0-9]+ nodes [0-9]+ nps [0-9]+ "
+    "hashfull [0-9]+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+");
 // Every line a UCI interface may read from the engine.
 const std::regex kUciLine(
     "id (name|author) .+|option name .+|uciok|readyok|info .+|bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)|"
