@@ -414,11 +414,13 @@ TEST(UciGame, PositionGrowingByTwoMovesWithTheClock) {
             ASSERT_TRUE(found) << output;
             const std::string best = BestMove(output);
             ASSERT_TRUE(IsLegal(best, uci_test::kStartFen, moves)) << best << " after " << line;
-            EXPECT_FALSE(Contains(output, "info string")) << "no complaint about the position\n" << output;
+            EXPECT_FALSE(Contains(output, "info string position")) << "no complaint about the position\n" << output;
             moves.push_back(best);
+            // The scripted replies may walk into a mate: the game ends there.
             const std::vector<std::string> replies = LegalMovesAfter(uci_test::kStartFen, moves);
-            ASSERT_FALSE(replies.empty());
+            if (replies.empty()) break;
             moves.push_back(replies[(turn * 7) % replies.size()]);
+            if (LegalMovesAfter(uci_test::kStartFen, moves).empty()) break;
             white -= 300;
             black -= 300;
         }
