@@ -92,5 +92,15 @@ check-fallbacks:
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package (debian/), built from a copy of the checkout in
+# $(DEB_BUILD) by tools/build-deb.sh and checked by lintian:
+# $(DEB_BUILD)/velmoro_VERSION_ARCH.deb. Installs the packaging tools when
+# missing.
+DEB_BUILD ?= build-deb
+.PHONY: deb
+deb:
+	tools/need.sh deb
+	tools/build-deb.sh $(DEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(FALLBACK_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(FALLBACK_BUILD) $(DEB_BUILD)

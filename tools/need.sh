@@ -8,11 +8,14 @@
 #   fuzz      clang++ with the libFuzzer and sanitizer runtimes
 #   interop   xboard, xvfb-run (with xauth), fairymax and polyglot (the UCI
 #             adapter XBoard runs for -fUCI)
+#   deb       what building the Debian package takes: build-essential
+#             (dpkg-buildpackage, g++, make), debhelper, cmake and lintian
 # Nothing is installed when everything asked for is there.
 set -euo pipefail
 export PATH="$PATH:/usr/games"
 
 have() { command -v "$1" >/dev/null 2>&1; }
+installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }
 
 # The clang++ the fuzz build uses: clang++, else the Debian 12 versioned one.
 clang_compiler() {
@@ -60,6 +63,11 @@ for what in "$@"; do
             have xauth || packages+=(xauth)
             have fairymax || packages+=(fairymax)
             have polyglot || packages+=(polyglot) ;;
+        deb)
+            installed build-essential || packages+=(build-essential)
+            have dh || packages+=(debhelper)
+            have cmake || packages+=(cmake)
+            have lintian || packages+=(lintian) ;;
         *)
             echo "need: unknown requirement '$what'" >&2
             exit 2 ;;
