@@ -29,7 +29,7 @@ run: build
 # Everything CI runs: the Release suite, the sanitizer suite, bounded fuzzing
 # and the matches under a real interface. Each target installs what it needs
 # and the machine lacks (tools/need.sh).
-test: check check-sanitize check-fuzz check-interop
+test: check check-sanitize check-fuzz check-interop check-deb
 
 # The Release test suite alone (GoogleTest: the package, else the sources in
 # /usr/src/googletest, else libgtest-dev is installed).
@@ -97,10 +97,16 @@ install: build
 # $(DEB_BUILD)/velmoro_VERSION_ARCH.deb. Installs the packaging tools when
 # missing.
 DEB_BUILD ?= build-deb
-.PHONY: deb
+.PHONY: deb check-deb
 deb:
 	tools/need.sh deb
 	tools/build-deb.sh $(DEB_BUILD)
+
+# The package installed with apt-get, its engine run through an XBoard and
+# a UCI session, XBoard finding it and playing a game with it, and the
+# package removed again (tests/package/check_deb.sh; needs root or sudo).
+check-deb: deb build
+	tests/package/check_deb.sh $(DEB_BUILD) $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(FALLBACK_BUILD) $(DEB_BUILD)
