@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UciResetSession();
     FILE* stream = harness::OpenInput(data, size, limits);
     if (stream == nullptr) return 0;
-    if (!BeginRemarks()) std::abort();
+    BeginRemarks();
     harness::RunGuarded(RunSession, stream);
     EndRemarks();
     std::fclose(stream);

@@ -4,3 +4,4 @@
 
 #include "base/clock.h"
 #include "base/exit.h"
+#include "base/report.h"

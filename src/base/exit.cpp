@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/report.h"
+
 void Terminate(int status) {
     if (terminateHook != nullptr) terminateHook(status);
     std::fflush(stdout);
@@ -10,6 +12,6 @@ void Terminate(int status) {
 }
 
 void AllocationFailed() {
-    std::printf("ERROR: malloc van ptr mislukt\n");
+    Say("ERROR: malloc van ptr mislukt\n");
     Terminate(1);
 }

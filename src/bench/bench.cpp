@@ -1,8 +1,5 @@
 #include "bench/bench.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,30 +39,13 @@ const BenchPosition kPositions[] = {
     {"king and pawn", "8/8/8/4k3/8/8/4PK2/8 w - - 0 1"},
 };
 
-// Standard output sent to /dev/null around the engine's own chatter.
+// The engine's own texts are dropped while the bench sets up and searches.
 class Silence {
 public:
-    Silence() {
-        std::fflush(stdout);
-        saved_ = dup(1);
-        const int sink = open("/dev/null", O_WRONLY);
-        if (sink >= 0) {
-            dup2(sink, 1);
-            close(sink);
-        }
-    }
-    ~Silence() {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, 1);
-            close(saved_);
-        }
-    }
+    Silence() { InstallReportSink([](const char*, size_t) {}); }
+    ~Silence() { InstallReportSink(nullptr); }
     Silence(const Silence&) = delete;
     Silence& operator=(const Silence&) = delete;
-
-private:
-    int saved_ = -1;
 };
 
 bool ParseDepth(const char* text, int& depth) {

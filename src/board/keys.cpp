@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/base.h"
 #include "board/move_text.h"
 
 namespace {
@@ -128,18 +129,18 @@ void ReportKey(const KeyRef& ref) {
         case KeyKind::Piece: {
             char square[2];
             WriteSquareName(static_cast<Square>(ref.index), square);
-            std::printf("ERROR: %s[ %s ][ %.2s ] not unique\n", pieceTableNames[ref.table],
+            Say("ERROR: %s[ %s ][ %.2s ] not unique\n", pieceTableNames[ref.table],
                         ref.colour == WHITE ? "White" : "Black", square);
             break;
         }
         case KeyKind::EnPassant:
-            std::printf("ERROR: enPassantHashTable[ %c ] not unique\n", 'A' + ref.index - 1);
+            Say("ERROR: enPassantHashTable[ %c ] not unique\n", 'A' + ref.index - 1);
             break;
         case KeyKind::Moved:
-            std::printf("ERROR: movedHash not unique\n");
+            Say("ERROR: movedHash not unique\n");
             break;
         case KeyKind::Castling:
-            std::printf("ERROR: castlingHashTable[ %s ][ %d ] not unique\n",
+            Say("ERROR: castlingHashTable[ %s ][ %d ] not unique\n",
                         ref.table == WHITE ? "White" : "Black", ref.index);
             break;
     }
@@ -189,6 +190,6 @@ const uint64_t* GetHashTable(PieceCode piece) {
     if (piece & ROOK) return rookHashTable[colour];
     if (piece & QUEEN) return queenHashTable[colour];
     if (piece & KING) return kingHashTable[colour];
-    std::printf("ERROR: wrong piece %d in GetHashTable\n", static_cast<int>(piece));
+    Say("ERROR: wrong piece %d in GetHashTable\n", static_cast<int>(piece));
     return zeroKeys;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/base.h"
 #include "board/geometry.h"
 #include "board/position.h"
 
@@ -58,11 +59,11 @@ void PrintGameListing(int firstPly, int lastPly) {
     const int first = firstPly < 0 ? 0 : firstPly;
     const int last = lastPly >= HISTORY_PLIES ? HISTORY_PLIES - 1 : lastPly;
     for (int i = first; i <= last; ++i) {
-        if (i % 2 == 0) std::printf("%3d.", i / 2 + 1);
-        std::printf(" %s", RecordedMoveText(i));
-        if (i % 8 == 7) std::printf("\n");
+        if (i % 2 == 0) Say("%3d.", i / 2 + 1);
+        Say(" %s", RecordedMoveText(i));
+        if (i % 8 == 7) Say("\n");
     }
-    std::printf("\n");
+    Say("\n");
 }
 
 void WriteSquareName(Square s, char* out) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/base.h"
 #include "board/attacks.h"
 #include "board/bits.h"
 #include "board/geometry.h"
@@ -481,7 +482,7 @@ void GenerateMoves(Move*& list, int& count) {
     count = 0;
     AnalyseChecks();
     if (checkCount > 2) {
-        std::printf("Error (times in check): %d\n", checkCount);
+        Say("Error (times in check): %d\n", checkCount);
         return;
     }
     ListAnalysedMoves(pieceList[sideToMove], pieceCount[sideToMove], list, count);
@@ -497,7 +498,7 @@ void GenerateMovesInOrder(const PieceListEntry* pieces, int n, Move*& list, int&
 void GenerateCaptures(Move*& list, int& count) {
     count = 0;
     if (checkCount > 2) {
-        std::printf("Error (times in check): %d\n", checkCount);
+        Say("Error (times in check): %d\n", checkCount);
         ++generateCalls;
         return;
     }

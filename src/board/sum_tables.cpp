@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/base.h"
 #include "board/position.h"
 
 namespace {
@@ -25,7 +26,7 @@ int16_t SumOfList(Colour colour) {
 
 void ComputePieceSquareSums() {
     pieceSquareSum[WHITE] = SumOfList(WHITE);
-    std::printf("\n");
+    Say("\n");
     pieceSquareSum[BLACK] = SumOfList(BLACK);
 }
 
@@ -37,6 +38,6 @@ const int16_t* GetEvalTable(PieceCode piece) {
     if (piece & ROOK) return evalTable[3][colour];
     if (piece & QUEEN) return evalTable[4][colour];
     if (piece & KING) return evalTable[5][colour];
-    std::printf("ERROR: wrong piece %d in GetEvalTable\n", static_cast<int>(piece));
+    Say("ERROR: wrong piece %d in GetEvalTable\n", static_cast<int>(piece));
     return zeroTable;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/base.h"
+
 namespace {
 
 constexpr int32_t TIME_ADJUST_DEFAULT = 60;
@@ -87,17 +89,17 @@ int ReadWord(FILE* file, char* buffer, int capacity) {
 
 // The message of a setting with its value, and the mark of its marked value.
 void Echo(const Setting& setting, int32_t value) {
-    std::printf(setting.message, value);
-    if (setting.markedValue != 0) std::printf(value == setting.markedValue ? " (default)\n" : "\n");
+    Say(setting.message, value);
+    if (setting.markedValue != 0) Say(value == setting.markedValue ? " (default)\n" : "\n");
 }
 
 void ApplyHashSize(const Setting& setting, int32_t megabytes) {
     if (megabytes == 0) return;
-    std::printf(setting.message, megabytes);
+    Say(setting.message, megabytes);
     const int32_t bits = HashBitsOfSize(megabytes);
     if (bits == 0) {
-        std::printf("[velmoro] hash size selected not supported\n");
-        std::printf("[velmoro] using default 32mb hash size\n");
+        Say("[velmoro] hash size selected not supported\n");
+        Say("[velmoro] using default 32mb hash size\n");
         return;
     }
     *setting.target = bits;
@@ -112,7 +114,7 @@ void Apply(const Setting& setting, int32_t v) {
         case SettingRule::Switch:
             if (v == 0) return;
             target = 1;
-            std::printf("%s", setting.message);
+            Say("%s", setting.message);
             return;
         case SettingRule::Store:
             target = v;
@@ -157,10 +159,10 @@ void ApplySetting(const char* key, const char* valueText) {
 void ReadSettings(const char* fileName) {
     FILE* file = std::fopen(fileName, "rb");
     if (file == nullptr) {
-        std::printf("\nNo %s file found - setting internal default values.\n\n", fileName);
+        Say("\nNo %s file found - setting internal default values.\n\n", fileName);
         return;
     }
-    std::printf("\n%s found. Loading values....   \n\n", fileName);
+    Say("\n%s found. Loading values....   \n\n", fileName);
     static char key[KEY_CAPACITY + 1];
     static char value[VALUE_CAPACITY + 1];
     for (;;) {
@@ -173,7 +175,7 @@ void ReadSettings(const char* fileName) {
         const Setting* setting = FindSetting(key, static_cast<size_t>(keyLength));
         if (setting != nullptr) Apply(*setting, SettingValue(value));
     }
-    std::printf("\ndone. \n\n");
+    Say("\ndone. \n\n");
     std::fclose(file);
 }
 

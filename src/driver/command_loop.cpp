@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/base.h"
 #include "board/board.h"
 #include "config/settings.h"
 #include "driver/edit.h"
@@ -36,8 +37,8 @@ void InitialiseOnce() {
 using Handler = bool (*)(const char* arguments);
 
 bool Quit(const char*) {
-    std::printf("\nvelmoro terminating!\n");
-    if (icsMode) std::printf("tellics say velmoro terminating!\n");
+    Say("\nvelmoro terminating!\n");
+    if (icsMode) Say("tellics say velmoro terminating!\n");
     Terminate(0);
 }
 
@@ -56,7 +57,7 @@ bool Sd(const char* arguments) {
     int32_t depth = 0;
     if (!ReadNumber(arguments, depth)) return true;
     SdCommand(depth);
-    std::printf("\ndepth set to %d\n", depth);
+    Say("\ndepth set to %d\n", depth);
     return true;
 }
 
@@ -74,7 +75,7 @@ bool Protover(const char*) {
     for (const char* line : featureLines) {
         char feature[64];
         std::snprintf(feature, sizeof feature, line, VERSION_TEXT);
-        std::printf("feature %s\n", feature);
+        Say("feature %s\n", feature);
     }
     return true;
 }
@@ -83,8 +84,8 @@ bool Variant(const char* arguments) {
     char name[LINE_SIZE];
     if (ReadWord(arguments, name, LINE_SIZE) == nullptr) return true;
     if (std::strcmp(name, "normal") != 0) {
-        std::printf("Error: (unsupported variant)\n");
-        std::printf("unknown variant\n");
+        Say("Error: (unsupported variant)\n");
+        Say("unknown variant\n");
     }
     return true;
 }
@@ -109,8 +110,8 @@ bool Told(const char*) {
     // The text after "told " with its line end.
     size_t length = std::strlen(inputLine);
     const char* text = inputLine + (length < 5 ? length : 5);
-    std::printf("tellics kibitz %s\n", text);
-    std::printf("tellics draw\n");
+    Say("tellics kibitz %s\n", text);
+    Say("tellics draw\n");
     return true;
 }
 
@@ -122,7 +123,7 @@ bool New(const char*) {
     SetForceMode(0);
     SetEngineSide(BLACK);
     moveCount = 0;
-    if (icsMode) std::printf("tellics say Thanks for playing me!\n");
+    if (icsMode) Say("tellics say Thanks for playing me!\n");
     return true;
 }
 
@@ -183,18 +184,18 @@ bool Force(const char*) {
 
 bool Draw(const char*) {
     if (drawAcceptable || rootScore <= -300) {
-        std::printf("\noffer draw\n");
-        if (icsMode) std::printf("tellics say offer draw\n");
+        Say("\noffer draw\n");
+        if (icsMode) Say("tellics say offer draw\n");
     } else {
         // The interface takes any line that holds both "offer" and "draw"
         // (a relayed tellics line included) for an offer, which would agree
         // the draw: the decline names only the draw.
-        std::printf("\n[VelMoro] draw declined!\n");
-        std::printf("VelMoro is still optimistic about it's chances\n");
-        std::printf("to win!\n");
+        Say("\n[VelMoro] draw declined!\n");
+        Say("VelMoro is still optimistic about it's chances\n");
+        Say("to win!\n");
         if (icsMode) {
-            std::printf("tellics say draw declined!\n");
-            std::printf("tellics say still optimistic about my chances\n");
+            Say("tellics say draw declined!\n");
+            Say("tellics say still optimistic about my chances\n");
         }
     }
     return true;
@@ -225,15 +226,15 @@ bool Remove(const char*) {
 
 bool Ping(const char* arguments) {
     int32_t number = 0;
-    if (ReadNumber(arguments, number)) std::printf("pong %d\n", number);
+    if (ReadNumber(arguments, number)) Say("pong %d\n", number);
     return true;
 }
 
 bool Name(const char* arguments) {
     char name[LINE_SIZE];
     if (ReadWord(arguments, name, LINE_SIZE) == nullptr) return true;
-    std::printf("opponent's name is %s\n", name);
-    if (icsMode) std::printf("tellics say Velmoro is playing %s\n", name);
+    Say("opponent's name is %s\n", name);
+    if (icsMode) Say("tellics say Velmoro is playing %s\n", name);
     return true;
 }
 
@@ -271,19 +272,19 @@ bool MoveNow(const char*) {
 
 bool Post(const char*) {
     postThinking = 1;
-    std::printf("Thinking output (pv lines) is on\n");
+    Say("Thinking output (pv lines) is on\n");
     return true;
 }
 
 bool NoPost(const char*) {
     postThinking = 0;
-    std::printf("Thinking output (pv lines) is off\n");
+    Say("Thinking output (pv lines) is off\n");
     return true;
 }
 
 bool Xboard(const char*) {
     xboardMode = 1;
-    std::printf("feature done=0\n");
+    Say("feature done=0\n");
     return true;
 }
 
@@ -343,7 +344,7 @@ void FallBack() {
     if (std::strpbrk(inputLine, NON_MOVE_CHARACTERS) == nullptr) {
         ParseMoveText(commandWord);
     } else if (moveCount != 0) {
-        std::printf("Error (unknown command): %s\n", commandWord);
+        Say("Error (unknown command): %s\n", commandWord);
     }
 }
 
@@ -402,7 +403,7 @@ void CommandLoop(FILE* stream) {
             firstCommand = false;
             if (firstCommandHook != nullptr && firstCommandHook(stream, inputLine)) return;
         }
-        if (xboardMode == 0) std::printf("\n> ");
+        if (xboardMode == 0) Say("\n> ");
 
         const char* arguments = ReadWord(inputLine, commandWord, LINE_SIZE);
         const bool analysing = analyzeMode != 0;

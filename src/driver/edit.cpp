@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/base.h"
 #include "board/board.h"
 #include "driver/game_state.h"
 #include "driver/line_reader.h"
@@ -76,7 +77,7 @@ void EditMode(FILE* stream) {
 void PlacePieceFromText(const char* pieceText) {
     const int colourLetter = Lower(pieceText[0]);
     if (colourLetter != 'w' && colourLetter != 'b') {
-        std::printf("ERROR: Unknown color in piece '%s'\n", pieceText);
+        Say("ERROR: Unknown color in piece '%s'\n", pieceText);
         return;
     }
     PieceCode kind = 0;
@@ -88,7 +89,7 @@ void PlacePieceFromText(const char* pieceText) {
         case 'q': kind = QUEEN; break;
         case 'r': kind = ROOK; break;
         default:
-            std::printf("ERROR: unknown piece in piece '%s'\n", pieceText);
+            Say("ERROR: unknown piece in piece '%s'\n", pieceText);
             return;
     }
     const PieceCode piece = kind | (colourLetter == 'w' ? WHITE : BLACK);
@@ -101,13 +102,13 @@ void PlacePieceFromText(const char* pieceText) {
     const int column = square & 15;
     if (fileChar == 0 || rankChar == 0 || row < 2 || row > 9 || column < 1 || column > 8 ||
         board[square] != EMPTY || !PlacePiece(piece, square)) {
-        std::printf("ERROR: wrong square in piece '%s'\n", pieceText);
+        Say("ERROR: wrong square in piece '%s'\n", pieceText);
     }
 }
 
 void TakeBack(const char* countText) {
     if (ply == 0) {
-        std::printf("ERROR: no moves to take back\n");
+        Say("ERROR: no moves to take back\n");
         return;
     }
     int count = 1;
@@ -133,9 +134,9 @@ void TakeBack(const char* countText) {
             number = last / 2 + 1;
             blackMove = last % 2 == 1;
         }
-        std::printf("Undoing move %d.", number);
-        if (blackMove) std::printf("..");
-        std::printf("%s\n", RecordedMoveText(last - 1));
+        Say("Undoing move %d.", number);
+        if (blackMove) Say("..");
+        Say("%s\n", RecordedMoveText(last - 1));
         UnmakeMove();
     }
 }

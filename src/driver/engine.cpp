@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "board/board.h"
 #include "config/settings.h"
 #include "driver/command_loop.h"
@@ -73,12 +74,12 @@ int EngineMain(int argc, char** argv) {
     PrepareProcess(argc, argv);
 
     PrintBanner();
-    std::printf("\n--------\n");
-    std::printf("\nThis version of VelMoro is Winboard only!.\n");
-    std::printf("\nIt must be loaded into a Winboard compatible\n");
-    std::printf("\nchess gui interface.\n\n");
-    std::printf("Type 'quit' to terminate\n\n");
-    std::printf("\n> ");
+    Say("\n--------\n");
+    Say("\nThis version of VelMoro is Winboard only!.\n");
+    Say("\nIt must be loaded into a Winboard compatible\n");
+    Say("\nchess gui interface.\n\n");
+    Say("Type 'quit' to terminate\n\n");
+    Say("\n> ");
 
     inputStream = stdin;
     CommandLoop(stdin);
@@ -88,8 +89,8 @@ int EngineMain(int argc, char** argv) {
 }
 
 void PrintBanner() {
-    std::printf("\nVelMoro chess engine v%s\n", VERSION_TEXT);
-    std::printf("------------------------------\n");
+    Say("\nVelMoro chess engine v%s\n", VERSION_TEXT);
+    Say("------------------------------\n");
 }
 
 void InterruptHandler(int signalNumber) {
@@ -156,6 +157,6 @@ void ResetAllocationCounters() {
 }
 
 void PrintAllocationCounters() {
-    std::printf("Allocated move lists: %d\n", static_cast<int>(allocatedMoveLists));
-    std::printf("Allocated path moves: %d\n", static_cast<int>(allocatedPathMoves));
+    Say("Allocated move lists: %d\n", static_cast<int>(allocatedMoveLists));
+    Say("Allocated path moves: %d\n", static_cast<int>(allocatedPathMoves));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/base.h"
 #include "board/board.h"
 #include "config/settings.h"
 #include "driver/game_state.h"
@@ -85,7 +86,7 @@ const char* PositionFault() {
 bool PositionIsPlayable(bool report) {
     const char* fault = PositionFault();
     if (fault == nullptr) return true;
-    if (report) std::printf("Error (illegal position): %s\n", fault);
+    if (report) Say("Error (illegal position): %s\n", fault);
     return false;
 }
 
@@ -105,14 +106,14 @@ bool ResignNow() {
     // The resign score is a setting and may be any 32-bit value, the
     // lowest included: it is negated in 64 bits.
     if (score < -static_cast<int64_t>(resign_score) && resignCounter < resign_count) {
-        std::printf("[velmoro] score is %d | concede score is -%d\n", score, resign_score);
+        Say("[velmoro] score is %d | concede score is -%d\n", score, resign_score);
         if (icsMode)
-            std::printf("tellics whisper [velmoro] score is %d | concede score is -%d\n", score,
+            Say("tellics whisper [velmoro] score is %d | concede score is -%d\n", score,
                         resign_score);
         ++resignCounter;
         if (resignCounter >= resign_count) {
-            std::printf("resign\n");
-            if (icsMode) std::printf("tellics say I resign\n");
+            Say("resign\n");
+            if (icsMode) Say("tellics say I resign\n");
             return true;
         }
     } else {
@@ -125,13 +126,13 @@ void OfferDrawIfDue() {
     if (!use_draw_offer || analyzeMode) return;
     const int count = moveCount;
     if (count >= 240 && rootScore <= 0 && !drawAcceptable) {
-        std::printf("\noffer draw\n");
-        if (icsMode) std::printf("tellics say offer draw\n");
+        Say("\noffer draw\n");
+        if (icsMode) Say("tellics say offer draw\n");
         drawAcceptable = 1;
     } else if (futilePosition && !futileOffered) {
-        std::printf("\n[VelMoro] futile position\n");
-        std::printf("\noffer draw\n");
-        if (icsMode) std::printf("tellics say offer draw\n");
+        Say("\n[VelMoro] futile position\n");
+        Say("\noffer draw\n");
+        if (icsMode) Say("tellics say offer draw\n");
         futileOffered = 1;
     }
     if (count == 300 || count == 320 || count == 340 || count == 360 || count == 380)
@@ -142,11 +143,11 @@ RootOutcome SearchForEngine(int depthLimit, Move& best) {
     SetEngineSide(sideToMove);
     const RootOutcome outcome = SearchRoot(depthLimit, timeBudget, hardTimeLimit, best, rootScore);
     if (outcome == RootOutcome::Checkmated) {
-        std::printf("[Velmoro] Mate\n");
-        std::printf("computer mates\n");
+        Say("[Velmoro] Mate\n");
+        Say("computer mates\n");
     } else if (outcome == RootOutcome::Stalemated) {
-        std::printf("[Velmoro] Stalemate\n");
-        std::printf("game is a draw\n");
+        Say("[Velmoro] Stalemate\n");
+        Say("game is a draw\n");
     }
     if (outcome == RootOutcome::Checkmated || outcome == RootOutcome::Stalemated) {
         SetEngineSide(BLACK);
@@ -162,14 +163,14 @@ bool RunMoveCycle() {
         return false;
     }
     if (static_cast<int>(ply) >= MAX_GAME_PLY) {
-        std::printf("Error (game too long): %d plies\n", static_cast<int>(ply));
+        Say("Error (game too long): %d plies\n", static_cast<int>(ply));
         SetForceMode(1);
         return false;
     }
 
     if (!endgameReached && !analyzeMode && material[WHITE] <= 5000 && material[BLACK] <= 5000) {
         endgameReached = 1;
-        std::printf("\n[VelMoro] endgame reached\n");
+        Say("\n[VelMoro] endgame reached\n");
     }
 
     if (MaterialCensus(engineSide)) drawAcceptable = 1;
@@ -188,23 +189,23 @@ bool RunMoveCycle() {
     }
 
     if (insufficientMaterial && use_insuf_draw) {
-        std::printf("[Velmoro] claiming draw (insufficient material)\n");
-        std::printf("game is a draw\n");
+        Say("[Velmoro] claiming draw (insufficient material)\n");
+        Say("game is a draw\n");
         SetEngineSide(BLACK);
         SetForceMode(1);
         return true;
     }
 
     FormatAnnouncedMove(best, commandWord);
-    std::printf("move %s\n", commandWord);
-    if (icsMode) std::printf("tellics whisper kibitz %s\n", commandWord);
+    Say("move %s\n", commandWord);
+    if (icsMode) Say("tellics whisper kibitz %s\n", commandWord);
 
     const double score = rootScore / 100.0;
-    std::printf("\nbest move score = %0.2f\n", score);
-    if (icsMode) std::printf("tellics whisper kibitz best move score = %0.2f\n", score);
+    Say("\nbest move score = %0.2f\n", score);
+    if (icsMode) Say("tellics whisper kibitz best move score = %0.2f\n", score);
 
     if (rootScore == 9999) {
-        std::printf("\ncomputer mates\n");
+        Say("\ncomputer mates\n");
         SetEngineSide(BLACK);
         SetForceMode(1);
         return false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/base.h"
 #include "board/board.h"
 #include "driver/engine.h"
 #include "driver/game_state.h"
@@ -44,8 +45,8 @@ PieceCode TakePromotionLetter(char* text) {
 }
 
 void ReportIllegal(const char* converted, const char* original) {
-    std::printf("Error (ambiguous move): %s\n", converted);
-    std::printf("Illegal move: %s\n", original);
+    Say("Error (ambiguous move): %s\n", converted);
+    Say("Illegal move: %s\n", original);
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ void ParseMoveText(char* text) {
         if (ignoreEmptyMove) {
             ignoreEmptyMove = 0;
         } else {
-            std::printf("Error: (move required)\n");
+            Say("Error: (move required)\n");
         }
         return;
     }
@@ -65,8 +66,8 @@ void ParseMoveText(char* text) {
     std::snprintf(original, sizeof original, "%s", text);
 
     if (static_cast<int>(ply) >= MAX_GAME_PLY) {
-        std::printf("Error (game too long): %s\n", original);
-        std::printf("Illegal move: %s\n", original);
+        Say("Error (game too long): %s\n", original);
+        Say("Illegal move: %s\n", original);
         return;
     }
 

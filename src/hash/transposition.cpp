@@ -68,55 +68,55 @@ void InitTranspositionTable(int32_t requestedBits, uint8_t method) {
     transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
     int bits = requestedBits != 0 ? requestedBits : kDefaultBits;
     if (bits > kMaxBits || bits < 0) {
-        std::printf("[velmoro] hash size of %d bits not supported, using %d\n", bits, kDefaultBits);
+        Say("[velmoro] hash size of %d bits not supported, using %d\n", bits, kDefaultBits);
         bits = kDefaultBits;
     }
     nrTtBits = static_cast<uint8_t>(bits);
     ageLimit = 720;
     keepMethod = method <= KEEP_BIGALL ? method : KEEP_NEW;
 
-    std::printf("Choosing default transpo %d\n", 1);
-    std::printf("Choosing default ref %d\n", 1);
-    std::printf("Choosing default nrTtBits %d\n", bits);
-    std::printf("Choosing default twoLevelTable %d\n", 1);
-    std::printf("Choosing default ttValue %d\n", 1);
-    std::printf("Choosing default ttMove %d\n", 1);
-    std::printf("Choosing default timeStamp %d\n", 1);
-    std::printf("Choosing default useFlag %d\n", 1);
+    Say("Choosing default transpo %d\n", 1);
+    Say("Choosing default ref %d\n", 1);
+    Say("Choosing default nrTtBits %d\n", bits);
+    Say("Choosing default twoLevelTable %d\n", 1);
+    Say("Choosing default ttValue %d\n", 1);
+    Say("Choosing default ttMove %d\n", 1);
+    Say("Choosing default timeStamp %d\n", 1);
+    Say("Choosing default useFlag %d\n", 1);
 
-    std::printf("\nSettings\n");
-    std::printf("--------\n");
-    std::printf("Refutation table   : %s\n", TrueFalse(ref));
-    std::printf("Transposition table: %s\n", TrueFalse(transpo));
+    Say("\nSettings\n");
+    Say("--------\n");
+    Say("Refutation table   : %s\n", TrueFalse(ref));
+    Say("Transposition table: %s\n", TrueFalse(transpo));
     if (transpo != 0) {
-        std::printf("\nClearing entries with age %d ply\n", ageLimit + 1);
-        std::printf("Keepmethod   : %s\n", keepMethodNames[keepMethod]);
-        std::printf("TwoLevelTable: %s\n", TrueFalse(twoLevelTable));
-        std::printf("UseTtValue   : %s\n", TrueFalse(ttValue));
-        std::printf("UseTtMove    : %s\n", TrueFalse(ttMove));
-        std::printf("useFlag      : %s\n", TrueFalse(useFlag));
-        std::printf("timeStamp    : %s\n", TrueFalse(timeStamp));
+        Say("\nClearing entries with age %d ply\n", ageLimit + 1);
+        Say("Keepmethod   : %s\n", keepMethodNames[keepMethod]);
+        Say("TwoLevelTable: %s\n", TrueFalse(twoLevelTable));
+        Say("UseTtValue   : %s\n", TrueFalse(ttValue));
+        Say("UseTtMove    : %s\n", TrueFalse(ttMove));
+        Say("useFlag      : %s\n", TrueFalse(useFlag));
+        Say("timeStamp    : %s\n", TrueFalse(timeStamp));
     }
 
     const unsigned long entries = 1ul << bits;
     const unsigned long bytes = entries * sizeof(TtEntry);
-    std::printf("Initializing transposition table (%lu entries * %d)", entries, static_cast<int>(sizeof(TtEntry)));
-    std::printf(" --> %lu bytes", bytes);
+    Say("Initializing transposition table (%lu entries * %d)", entries, static_cast<int>(sizeof(TtEntry)));
+    Say(" --> %lu bytes", bytes);
     std::fflush(stdout);
 
     // The previous game's table is never used again.
     ReleaseTranspositionTable();
     // A table too small for the entry format is refused before it is made.
     if (bits - 1 < kMinLevelBits) {
-        std::printf("\n");
-        std::printf("\nERROR: nrTtBits must be at least %d.\n", kMinLevelBits);
+        Say("\n");
+        Say("\nERROR: nrTtBits must be at least %d.\n", kMinLevelBits);
         Terminate(0);
     }
     ttTable = AllocateTable(bytes);
     if (ttTable == nullptr) AllocationFailed();
     for (unsigned long i = 0; i < entries; ++i) ttTable[i].keyAndBound = 0;
 
-    std::printf("\n");
+    Say("\n");
     nrTtBits = static_cast<uint8_t>(bits - 1);
     levelBits = bits - 1;
     levelEntries = static_cast<uint32_t>(entries / 2);

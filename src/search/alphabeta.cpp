@@ -27,7 +27,7 @@ bool IsDrawByRule() {
 
 [[gnu::cold, gnu::noinline]] void PrintTraceEntry(int alpha, int beta) {
     PrintGameListing(static_cast<int>(startPly), static_cast<int>(ply) - 1);
-    std::printf("%lu (%ld, %ld), (%x, %x)\n", static_cast<unsigned long>(nodeCount),
+    Say("%lu (%ld, %ld), (%x, %x)\n", static_cast<unsigned long>(nodeCount),
                 static_cast<long>(alpha), static_cast<long>(beta), HashLow(hashKey[ply]),
                 HashHigh(hashKey[ply]));
 }
@@ -36,7 +36,7 @@ bool IsDrawByRule() {
     char text[8];
     FormatMoveText(move, text);
     text[7] = '\0';
-    std::printf(format, text, score, depth, flag);
+    Say(format, text, score, depth, flag);
 }
 
 // A probed move is used only when it is plausible and really legal here.
@@ -49,8 +49,8 @@ bool TableMoveUsable(const Move& move) {
         char text[8];
         FormatMoveText(move, text);
         text[7] = '\0';
-        std::printf("Illegal move: %s\n", text);
-        std::printf("Error (Illegal move): %s\n", text);
+        Say("Illegal move: %s\n", text);
+        Say("Error (Illegal move): %s\n", text);
     }
     ++illegalTtMoves;
     return false;
@@ -189,7 +189,7 @@ bool TableCutsOff(Node& node) {
     PvNode* element = NewPathNode();
     SetPathMove(element, node.tableMove);
     *node.pathSlot = element;
-    if (node.traced) std::printf(node.ttFlag == TT_EXACT ? "TT (valid) cut-off\n" : "TT cut-off\n");
+    if (node.traced) Say(node.ttFlag == TT_EXACT ? "TT (valid) cut-off\n" : "TT cut-off\n");
     return true;
 }
 

@@ -119,12 +119,12 @@ void PrintPath(const PvNode* first) {
     if (first == nullptr) return;
     int n = 0;
     for (const PvNode* node = first; node != nullptr; node = node->next, ++n) {
-        if (n > 0 && n % 6 == 0) std::printf("\n                     ");
+        if (n > 0 && n % 6 == 0) Say("\n                     ");
         char text[8];
         ComposePathText(node, text);
-        std::printf("%-8s", text);
+        Say("%-8s", text);
     }
-    for (int fill = (6 - n % 6) % 6; fill > 0; --fill) std::printf("        ");
+    for (int fill = (6 - n % 6) % 6; fill > 0; --fill) Say("        ");
 }
 
 void PrintThinkingLine(int depth, int score) {
@@ -135,21 +135,21 @@ void PrintThinkingLine(int depth, int score) {
     }
     const int shownDepth = (depth >= 1 && depth <= 31) ? depth : 0;
     int centiseconds = static_cast<int>((MonotonicSeconds() - searchStartTime) * 100.0);
-    std::printf("%2d ", shownDepth);
-    std::printf("%d ", score);
-    std::printf("%d ", centiseconds);
-    std::printf("%lu ", static_cast<unsigned long>(nodeCount));
+    Say("%2d ", shownDepth);
+    Say("%d ", score);
+    Say("%d ", centiseconds);
+    Say("%lu ", static_cast<unsigned long>(nodeCount));
     PrintPath(rootPaths[0]);
-    if (positionEdited && mateFound) std::printf(" (%s)", kMateComment);
-    std::printf("\n");
+    if (positionEdited && mateFound) Say(" (%s)", kMateComment);
+    Say("\n");
     if (icsMode) {
         centiseconds = static_cast<int>((MonotonicSeconds() - searchStartTime) * 100.0);
-        std::printf("tellics whisper kibitz %2d ", shownDepth);
-        std::printf("%d ", score);
-        std::printf("%d ", centiseconds);
-        std::printf("%lu ", static_cast<unsigned long>(nodeCount));
+        Say("tellics whisper kibitz %2d ", shownDepth);
+        Say("%d ", score);
+        Say("%d ", centiseconds);
+        Say("%lu ", static_cast<unsigned long>(nodeCount));
         PrintPath(rootPaths[0]);
-        std::printf("\n");
+        Say("\n");
     }
 }
 
@@ -167,7 +167,7 @@ void PrintNodeStatistics(double iterationSeconds) {
     // Under a millisecond the quotient says nothing (and could overflow).
     if (nodeCount != 0 && iterationSeconds >= 0.001)
         rate = static_cast<unsigned long>(static_cast<double>(nodeCount) / iterationSeconds);
-    std::printf("%lu nodes (int:%lu, leaf:%lu, quies:%lu), %lu n/s\n",
+    Say("%lu nodes (int:%lu, leaf:%lu, quies:%lu), %lu n/s\n",
                 static_cast<unsigned long>(nodeCount), static_cast<unsigned long>(interiorCount),
                 static_cast<unsigned long>(leafCount), static_cast<unsigned long>(quiesCount), rate);
 }
@@ -176,11 +176,11 @@ void PrintTableStatistics() {
     const uint32_t filled = TtFilledCount();
     const double hitPercent =
         ttReads != 0 ? static_cast<double>(ttHits) * 100.0 / static_cast<double>(ttReads) : 0.0;
-    std::printf("%lu filled (%5.2f%%), %lu reads, %lu hits (%5.2f%%) %lu writes\n",
+    Say("%lu filled (%5.2f%%), %lu reads, %lu hits (%5.2f%%) %lu writes\n",
                 static_cast<unsigned long>(filled), TtFillPercent(),
                 static_cast<unsigned long>(ttReads), static_cast<unsigned long>(ttHits), hitPercent,
                 static_cast<unsigned long>(ttWrites));
-    std::printf("%lu collisions, %lu expected\n", static_cast<unsigned long>(ttCollisions),
+    Say("%lu collisions, %lu expected\n", static_cast<unsigned long>(ttCollisions),
                 static_cast<unsigned long>(TtExpectedCollisions(filled + ttCollisions)));
 }
 
@@ -188,6 +188,6 @@ void PrintGeneratorStatistics() {
     const double average = generateCalls != 0
                                ? static_cast<double>(movesGenerated) / static_cast<double>(generateCalls)
                                : 0.0;
-    std::printf("%lu moves in %lu times (%5.2f)\n", static_cast<unsigned long>(movesGenerated),
+    Say("%lu moves in %lu times (%5.2f)\n", static_cast<unsigned long>(movesGenerated),
                 static_cast<unsigned long>(generateCalls), average);
 }

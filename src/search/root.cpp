@@ -52,7 +52,7 @@ void PlaceTableMoveFirst(Move* list, int count) {
             char text[8];
             FormatMoveText(move, text);
             text[7] = '\0';
-            std::printf("Illegal move: %s\n", text);
+            Say("Illegal move: %s\n", text);
         }
         illegalTtMoves = 1;
         return;
@@ -109,13 +109,13 @@ void SearchCapturesOnly() {
 void PrepareRoot() {
     startPly = ply;
     if (ply > MAX_START_PLY) {
-        std::printf("Warning: startPly too big!\n");
+        Say("Warning: startPly too big!\n");
         startPly = MAX_START_PLY;
     }
     if (transpo) {
         if (!timeStamp) TtClearOldEntries(static_cast<int>(ply));
         if (showHashStats)
-            std::printf("[%lu positions remaining in transposition table]\n",
+            Say("[%lu positions remaining in transposition table]\n",
                         static_cast<unsigned long>(TtFilledCount()));
     }
     ClearHistoryTable();
@@ -214,7 +214,7 @@ void SearchIteration(Root& root, int d) {
             if (analyzeMode) {
                 mateFound = 1;
             } else {
-                if (postThinking) std::printf("--> Shortest mate found, stop searching\n");
+                if (postThinking) Say("--> Shortest mate found, stop searching\n");
                 stopSearch = 1;
                 return;
             }
@@ -230,7 +230,7 @@ bool SearchGoesOn(Root& root, int d) {
     root.iterationSeconds = MonotonicSeconds() - searchStartTime;
     AddHistory(root.list[0], d);
     if (!analyzeMode && root.score <= -MATE_BOUND) {
-        if (postThinking) std::printf("--> Best value loses, stop searching\n");
+        if (postThinking) Say("--> Best value loses, stop searching\n");
         stopSearch = 1;
         return false;
     }
@@ -261,7 +261,7 @@ void FinishSearch(Root& root, int depthReached, Move& resultMove) {
         TtStore(TT_EXACT, storedDepth, root.score, resultMove, subtree, startPly);
         if (showHashStats) {
             PrintTableStatistics();
-            if (illegalTtMoves != 0) std::printf("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
+            if (illegalTtMoves != 0) Say("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
         }
     }
     if (showHashStats) PrintGeneratorStatistics();

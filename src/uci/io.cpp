@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "base/base.h"
+
 namespace {
 
 // One line being assembled, byte by byte (getc on an unbuffered stream, so
@@ -86,33 +88,34 @@ int NextByte(FILE* stream) {
     }
 }
 
-// Remarks: what printf writes while they are on, cut into lines.
-struct RemarkSink {
-    FILE* realOut = nullptr;     // standard output of before
-    FILE* stream = nullptr;      // the stream standard output points at
+// Remarks: the texts the engine's layers Say while they are on, cut into
+// lines.
+struct RemarkLines {
+    bool on = false;
     char line[1024] = {};
     size_t length = 0;
 };
 
-RemarkSink remarks;
+RemarkLines remarks;
 
 void SendRemarkLine() {
     // Blanks at the end say nothing; a line of nothing but blanks is none.
     while (remarks.length > 0 && (remarks.line[remarks.length - 1] == ' ' || remarks.line[remarks.length - 1] == '\t'))
         --remarks.length;
-    if (remarks.length > 0 && remarks.realOut != nullptr) {
+    if (remarks.length > 0) {
         static const char prefix[] = "info string ";
         char text[sizeof prefix + sizeof remarks.line + 1];
         std::memcpy(text, prefix, sizeof prefix - 1);
         std::memcpy(text + sizeof prefix - 1, remarks.line, remarks.length);
         size_t total = sizeof prefix - 1 + remarks.length;
         text[total++] = '\n';
-        std::fwrite(text, 1, total, remarks.realOut);
+        WriteToStandardOutput(text, total);
     }
     remarks.length = 0;
 }
 
-ssize_t WriteRemarks(void*, const char* data, size_t size) {
+// The report sink of UCI mode.
+void WriteRemarks(const char* data, size_t size) {
     for (size_t i = 0; i < size; ++i) {
         const char c = data[i];
         if (c == '\n') {
@@ -125,12 +128,6 @@ ssize_t WriteRemarks(void*, const char* data, size_t size) {
             remarks.line[remarks.length++] = c;
         }
     }
-    return static_cast<ssize_t>(size);
-}
-
-int CloseRemarks(void*) {
-    SendRemarkLine();
-    return 0;
 }
 
 }  // namespace
@@ -217,7 +214,6 @@ bool UciInteger(const char* word, int64_t& value) {
 
 void UciSend(const char* format, ...) {
     FlushRemarks();
-    FILE* out = uciOut != nullptr ? uciOut : stdout;
     char text[UCI_LINE_SIZE + 64];
     va_list arguments;
     va_start(arguments, format);
@@ -227,38 +223,23 @@ void UciSend(const char* format, ...) {
     if (length > static_cast<int>(sizeof text) - 2) length = static_cast<int>(sizeof text) - 2;
     text[length++] = '\n';
     // One write for the whole line, so that it reaches the interface whole.
-    std::fwrite(text, 1, static_cast<size_t>(length), out);
-    std::fflush(out);
+    WriteToStandardOutput(text, static_cast<size_t>(length));
 }
 
-bool BeginRemarks() {
-    if (remarks.stream != nullptr) return true;
-    cookie_io_functions_t functions{};
-    functions.write = WriteRemarks;
-    functions.close = CloseRemarks;
-    FILE* stream = fopencookie(nullptr, "w", functions);
-    if (stream == nullptr) return false;
-    std::setvbuf(stream, nullptr, _IONBF, 0);
-    std::fflush(stdout);
-    remarks.realOut = stdout;
-    remarks.stream = stream;
+void BeginRemarks() {
+    if (remarks.on) return;
+    remarks.on = true;
     remarks.length = 0;
-    uciOut = stdout;
-    stdout = stream;
-    return true;
+    InstallReportSink(WriteRemarks);
 }
 
 void EndRemarks() {
-    if (remarks.stream == nullptr) return;
-    std::fflush(remarks.stream);
-    stdout = remarks.realOut;
-    std::fclose(remarks.stream);   // sends a partial line
-    remarks.stream = nullptr;
-    remarks.realOut = nullptr;
-    uciOut = nullptr;
+    if (!remarks.on) return;
+    SendRemarkLine();
+    InstallReportSink(nullptr);
+    remarks.on = false;
 }
 
 void FlushRemarks() {
-    if (remarks.stream == nullptr) return;
-    if (remarks.length > 0) SendRemarkLine();
+    if (remarks.on && remarks.length > 0) SendRemarkLine();
 }

@@ -1,7 +1,7 @@
 // Line input and output of the UCI front end. Lines are longer here than
 // in the XBoard protocol ("position startpos moves ..." grows by five
-// characters a ply), and the engine's remarks, which the lower layers print
-// on standard output, reach the interface as "info string" lines.
+// characters a ply), and the engine's remarks, which the lower layers hand
+// to the report seam, reach the interface as "info string" lines.
 #pragma once
 
 #include <cstdint>
@@ -44,18 +44,13 @@ std::vector<std::string> UciWords(const char* text);
 // 64-bit range; false when the word is anything else.
 bool UciInteger(const char* word, int64_t& value);
 
-// Protocol lines go to this stream (the real standard output).
-inline FILE* uciOut = nullptr;
-
 // Writes one protocol line, with printf formatting; the line end is added.
 [[gnu::format(printf, 1, 2)]] void UciSend(const char* format, ...);
 
-// From here on, what the engine prints with printf reaches uciOut as
-// "info string <line>", one line for each non-blank line printed, while
-// UciSend writes to the standard output of before. Returns false (and
-// changes nothing) when the stream cannot be made.
-bool BeginRemarks();
-// Puts the standard output of before back (a partial remark is sent first).
+// From here on, the texts of the engine's layers (the report seam) reach
+// the interface as "info string <line>", one line for each non-blank line.
+void BeginRemarks();
+// Back to the texts as they are (a partial remark is sent first).
 void EndRemarks();
 // Sends a remark's partial line now, so that it keeps its place before a
 // protocol line.

@@ -260,7 +260,7 @@ void InfoAfterIteration(int depth, int score) {
 void PrepareSearch() {
     if (!endgameReached && material[WHITE] <= 5000 && material[BLACK] <= 5000) {
         endgameReached = 1;
-        std::printf("\n[VelMoro] endgame reached\n");
+        Say("\n[VelMoro] endgame reached\n");
     }
     MaterialCensus(sideToMove);
 }
