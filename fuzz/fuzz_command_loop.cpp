@@ -7,11 +7,11 @@
 
 #include "board/move_list.h"
 #include "board/position.h"
-#include "driver/command_loop.h"
-#include "driver/engine.h"
-#include "driver/game_state.h"
+#include "game/game.h"
 #include "harness.h"
 #include "search/paths.h"
+#include "xboard/command_loop.h"
+#include "xboard/xboard.h"
 
 namespace {
 

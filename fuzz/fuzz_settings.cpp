@@ -10,15 +10,14 @@
 
 #include "board/move_list.h"
 #include "board/position.h"
-#include "driver/edit.h"
-#include "driver/engine.h"
-#include "driver/game_state.h"
-#include "driver/move_cycle.h"
-#include "driver/move_parse.h"
-#include "driver/time_control.h"
+#include "game/game.h"
 #include "harness.h"
 #include "search/paths.h"
 #include "search/search_state.h"
+#include "xboard/edit.h"
+#include "xboard/move_cycle.h"
+#include "xboard/move_parse.h"
+#include "xboard/xboard.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "driver/engine.h"
+#include "game/game.h"
 #include "harness.h"
 #include "search/paths.h"
 #include "uci/io.h"

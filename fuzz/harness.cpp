@@ -13,14 +13,13 @@
 #include "board/move_list.h"
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/engine.h"
-#include "driver/game_state.h"
-#include "driver/time_control.h"
 #include "eval/census.h"
 #include "eval/values.h"
+#include "game/game.h"
 #include "hash/transposition.h"
 #include "search/paths.h"
 #include "search/search_state.h"
+#include "xboard/xboard.h"
 
 namespace harness {
 namespace {
@@ -209,7 +208,7 @@ void ResetEngine(const Limits& limits) {
     RestoreSettingDefaults();
     ResetEvalState();
     ResetPositionStateForTests();
-    ResetDriverStateForTests();
+    ResetXboardState();
     ResetAllocationCounters();
     ClearBuiltTables();
 

@@ -5,3 +5,4 @@
 #include "base/clock.h"
 #include "base/exit.h"
 #include "base/report.h"
+#include "base/text.h"

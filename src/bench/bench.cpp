@@ -7,8 +7,8 @@
 #include "base/base.h"
 #include "board/board.h"
 #include "config/settings.h"
-#include "driver/engine.h"
 #include "eval/eval.h"
+#include "game/game.h"
 #include "hash/transposition.h"
 #include "search/search.h"
 
@@ -76,7 +76,7 @@ int BenchMain(int argc, char** argv, const char* usageName) {
         double seconds = 0.0;
         {
             Silence quiet;
-            ResetDriverStateForTests();
+            ResetCoreState();
             RestoreSettingDefaults();
             ResetEvalState();
             ResetSearchStateForTests();

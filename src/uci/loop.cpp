@@ -8,7 +8,7 @@
 
 #include "board/board.h"
 #include "config/settings.h"
-#include "driver/engine.h"
+#include "game/game.h"
 #include "hash/transposition.h"
 #include "search/search.h"
 #include "uci/io.h"
@@ -231,22 +231,23 @@ void UciResetSession() {
     uciInputEnded = false;
 }
 
-bool UciFirstCommand(FILE* stream, const char* line) {
+bool UciTakesFirstCommand(const char* line) {
     char word[8];
     UciFirstWord(line, word, sizeof word);
-    if (std::strcmp(word, "uci") != 0) return false;
-    BeginRemarks();
-    // The banner ended with a prompt: the answer starts on a line of its own.
-    UciSend("%s", "");
-    UciSession(stream, line);
-    // The driver's entry then prints the counters (as remarks) and ends.
-    return true;
+    return std::strcmp(word, "uci") == 0;
 }
 
-int UciMain(int argc, char** argv) {
-    PrepareProcess(argc, argv);
-    BeginRemarks();
-    UciSession(stdin, nullptr);
+int UciMain(int argc, char** argv, const char* firstLine) {
+    if (firstLine == nullptr) {
+        PrepareProcess(argc, argv);
+        BeginRemarks();
+    } else {
+        // The XBoard front end started the process and printed its banner,
+        // which ends with a prompt: the answer starts on a line of its own.
+        BeginRemarks();
+        UciSend("%s", "");
+    }
+    UciSession(stdin, firstLine);
     PrintAllocationCounters();
     Terminate(0);
 }

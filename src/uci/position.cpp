@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "driver/engine.h"
+#include "game/game.h"
 #include "uci/io.h"
 #include "uci/loop.h"
 

@@ -8,8 +8,8 @@
 #include "base/base.h"
 #include "board/board.h"
 #include "config/settings.h"
-#include "driver/engine.h"
 #include "eval/eval.h"
+#include "game/game.h"
 #include "hash/transposition.h"
 #include "search/search.h"
 #include "uci/loop.h"
@@ -258,10 +258,7 @@ void InfoAfterIteration(int depth, int score) {
 
 // The endgame notice of the move cycle, then the census the search needs.
 void PrepareSearch() {
-    if (!endgameReached && material[WHITE] <= 5000 && material[BLACK] <= 5000) {
-        endgameReached = 1;
-        Say("\n[VelMoro] endgame reached\n");
-    }
+    NoteEndgame();
     MaterialCensus(sideToMove);
 }
 

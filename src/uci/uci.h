@@ -1,18 +1,18 @@
 // The UCI front end: the same engine (search, evaluation, settings) under
-// the Universal Chess Interface protocol. It sits above the XBoard driver
-// and reuses its initialisation and clock rules; the driver never uses it.
+// the Universal Chess Interface protocol, on the protocol-neutral core,
+// beside the XBoard front end (neither uses the other).
 #pragma once
 
 #include <cstdio>
 
-// The engine's main in UCI mode (option -uci): the driver's start-up
-// without a banner, then a UCI session on standard input.
-int UciMain(int argc, char** argv);
+// The engine's main in UCI mode: with the option -uci (firstLine null), the
+// start-up without a banner, then a UCI session on standard input; or the
+// session that goes on from the XBoard front end's start-up, with its first
+// line. Prints the allocation counters and ends the process.
+int UciMain(int argc, char** argv, const char* firstLine);
 
-// Installed as the driver's first-command hook: "uci" as the first command
-// of an XBoard session switches to UCI for the rest of it. Returns false for
-// any other line.
-bool UciFirstCommand(FILE* stream, const char* line);
+// Whether a session's first command is UCI's ("uci"): main then runs UCI.
+bool UciTakesFirstCommand(const char* line);
 
 // Reads and answers UCI commands from the stream until "quit" (which ends
 // the process) or the end of input (which returns). firstLine, when not

@@ -17,9 +17,9 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "config/settings.h"
-#include "driver/game_state.h"
 #include "eval/census.h"
 #include "eval/setup.h"
+#include "game/game.h"
 #include "search/paths.h"
 #include "support/position_keys.h"
 #include "support/squares.h"
@@ -99,7 +99,7 @@ class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetPositionStateForTests();
-        ResetDriverStateForTests();
+        ResetCoreState();
         ResetEvalState();
         RestoreSettingDefaults();
         allocatedMoveLists = 0;

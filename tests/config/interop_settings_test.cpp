@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "driver/engine.h"
-#include "driver/game_state.h"
-#include "driver/time_control.h"
+#include "game/game.h"
 #include "hash/transposition.h"
 #include "support/capture_output.h"
 
@@ -38,7 +36,7 @@ int32_t DefaultOf(const std::string& key) {
 
 void ResetAll() {
     RestoreSettingDefaults();
-    ResetDriverStateForTests();
+    ResetCoreState();
     timeAdjust = 60;
     requestedTtBits = 0;
     acceptMemoryCommand = 1;

@@ -4,9 +4,7 @@
 #include <string>
 
 #include "config/settings.h"
-#include "driver/engine.h"
-#include "driver/game_state.h"
-#include "driver/time_control.h"
+#include "game/game.h"
 #include "hash/transposition.h"
 #include "support/capture_output.h"
 #include "support/engine_process.h"
@@ -19,7 +17,7 @@ protected:
     void TearDown() override { Reset(); }
     static void Reset() {
         RestoreSettingDefaults();
-        ResetDriverStateForTests();
+        ResetCoreState();
         timeAdjust = 60;
         requestedTtBits = 0;
         acceptMemoryCommand = 1;

@@ -2,12 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "board/movegen.h"
 #include "board/move_list.h"
+#include "board/movegen.h"
 #include "board/types.h"
-#include "driver/move_cycle.h"
-#include "driver/move_cycle_steps.h"
 #include "game_fixture.h"
+#include "xboard/move_cycle.h"
+#include "xboard/move_cycle_steps.h"
+#include "xboard/xboard.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include "board/keys.h"
 #include "board/move_text.h"
 #include "board/types.h"
-#include "driver/edit.h"
-#include "driver/move_parse.h"
 #include "game_fixture.h"
 #include "support/position_keys.h"
+#include "xboard/edit.h"
+#include "xboard/move_parse.h"
+#include "xboard/xboard.h"
 
 namespace {
 

@@ -10,12 +10,13 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "config/settings.h"
-#include "driver/game_state.h"
 #include "eval/census.h"
 #include "eval/setup.h"
+#include "game/game.h"
 #include "search/search_state.h"
 #include "support/capture_output.h"
 #include "support/squares.h"
+#include "xboard/xboard.h"
 
 inline constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -31,7 +32,7 @@ protected:
         ResetEvalState();
         ResetSearchStateForTests();
         ResetPositionStateForTests();
-        ResetDriverStateForTests();
+        ResetXboardState();
     }
     // Sets up the position (its reset prints nothing the tests look at).
     static void Setup(const char* fen) {

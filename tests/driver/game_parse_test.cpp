@@ -4,12 +4,13 @@
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "board/types.h"
-#include "driver/engine.h"
-#include "driver/move_cycle.h"
-#include "driver/move_parse.h"
 #include "eval/setup.h"
 #include "eval/values.h"
+#include "game/game.h"
 #include "game_fixture.h"
+#include "xboard/move_cycle.h"
+#include "xboard/move_parse.h"
+#include "xboard/xboard.h"
 
 namespace {
 

@@ -12,10 +12,11 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "driver/game_state.h"
 #include "eval/setup.h"
+#include "game/game.h"
 #include "support/engine_process.h"
 #include "support/squares.h"
+#include "xboard/xboard.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ void ExpectCountersZero(EngineProcess& engine) {
 
 TEST(SelfPlay, CompleteGameBetweenTwoEngines) {
     ResetPositionStateForTests();
-    ResetDriverStateForTests();
+    ResetXboardState();
     testing::internal::CaptureStdout();   // the local board's set-up remarks
     SetUpTablesForTools(777);
     ASSERT_TRUE(SetupFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));

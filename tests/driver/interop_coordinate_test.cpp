@@ -9,8 +9,8 @@
 #include "board/move_list.h"
 #include "board/move_text.h"
 #include "board/movegen.h"
-#include "driver/move_cycle_steps.h"
 #include "game_fixture.h"
+#include "xboard/move_cycle_steps.h"
 
 namespace {
 

@@ -8,18 +8,17 @@
 #include "base/clock.h"
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/engine.h"
-#include "driver/game_state.h"
-#include "driver/protocol_support.h"
-#include "driver/time_control.h"
+#include "game/game.h"
+#include "xboard/protocol_support.h"
+#include "xboard/xboard.h"
 
 namespace {
 
 class Clock : public ::testing::Test {
 protected:
-    void SetUp() override { ResetDriverStateForTests(); }
+    void SetUp() override { ResetXboardState(); }
     void TearDown() override {
-        ResetDriverStateForTests();
+        ResetXboardState();
         ResetPositionStateForTests();
     }
 };

@@ -9,14 +9,13 @@
 #include "board/move_list.h"
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/engine.h"
-#include "driver/game_state.h"
-#include "driver/time_control.h"
 #include "eval/values.h"
+#include "game/game.h"
 #include "hash/transposition.h"
 #include "search/paths.h"
 #include "support/capture_output.h"
 #include "support/engine_process.h"
+#include "xboard/xboard.h"
 
 namespace {
 
@@ -35,14 +34,14 @@ protected:
         ResetAll();
     }
     static void ResetAll() {
-        ResetDriverStateForTests();
+        ResetXboardState();
         ResetPositionStateForTests();
         RestoreSettingDefaults();
     }
     // Runs the sequence with a small table; returns what it printed.
     static std::string Run() {
         requestedTtBits = 16;
-        return CaptureOutput(InitialiseEngine);
+        return CaptureOutput(InitialiseXboardGame);
     }
     ScratchDir dir_;
     std::string previous_;

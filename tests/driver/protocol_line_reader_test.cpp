@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/game_state.h"
-#include "driver/line_reader.h"
-#include "driver/protocol_support.h"
+#include "game/game.h"
+#include "xboard/line_reader.h"
+#include "xboard/protocol_support.h"
+#include "xboard/xboard.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST(LineReader, BlankLines) {
 class AnalyzeWatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetDriverStateForTests();
+        ResetXboardState();
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         writeEnd_ = fds[1];
@@ -104,7 +105,7 @@ protected:
     void TearDown() override {
         CloseWriter();
         if (stream_ != nullptr) std::fclose(stream_);
-        ResetDriverStateForTests();
+        ResetXboardState();
     }
     void Write(const std::string& bytes) {
         ASSERT_EQ(write(writeEnd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));

@@ -9,11 +9,10 @@
 
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/command_loop.h"
-#include "driver/engine.h"
-#include "driver/game_state.h"
-#include "driver/time_control.h"
+#include "game/game.h"
 #include "support/capture_output.h"
+#include "xboard/command_loop.h"
+#include "xboard/xboard.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ protected:
     void SetUp() override { ResetAll(); }
     void TearDown() override { ResetAll(); }
     static void ResetAll() {
-        ResetDriverStateForTests();
+        ResetXboardState();
         ResetPositionStateForTests();
         RestoreSettingDefaults();
     }

@@ -3,10 +3,10 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "config/settings.h"
-#include "driver/game_state.h"
 #include "eval/census.h"
 #include "eval/setup.h"
 #include "eval/values.h"
+#include "game/game.h"
 #include "support/capture_output.h"
 
 namespace {
@@ -22,7 +22,7 @@ protected:
         RestoreSettingDefaults();
         ResetEvalState();
         ResetPositionStateForTests();
-        ResetDriverStateForTests();
+        ResetCoreState();
         pawn_value = pawn_value_endgame = 80;
         use_insuf_draw = 0;
         endgameReached = 0;

@@ -6,9 +6,9 @@
 
 #include "board/position.h"
 #include "config/settings.h"
-#include "driver/game_state.h"
 #include "eval/census.h"
 #include "eval/values.h"
+#include "game/game.h"
 #include "support/capture_output.h"
 #include "support/squares.h"
 
@@ -22,7 +22,7 @@ protected:
         RestoreSettingDefaults();
         ResetEvalState();
         ResetPositionStateForTests();
-        ResetDriverStateForTests();
+        ResetCoreState();
         // The defaults these tests rely on, whatever the reset functions cover.
         pawn_value = 80;
         pawn_value_endgame = 80;

@@ -10,11 +10,12 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "config/settings.h"
-#include "driver/game_state.h"
 #include "eval/census.h"
 #include "eval/setup.h"
 #include "eval/values.h"
+#include "game/game.h"
 #include "search/search_state.h"
+#include "xboard/xboard.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
         ResetEvalState();
         ResetSearchStateForTests();
         ResetPositionStateForTests();
-        ResetDriverStateForTests();
+        ResetXboardState();
     }
 };
 

@@ -11,17 +11,17 @@
 #include "base/exit.h"
 #include "board/move_list.h"
 #include "board/position.h"
-#include "driver/command_loop.h"
-#include "driver/engine.h"
-#include "driver/game_state.h"
-#include "driver/line_reader.h"
-#include "driver/protocol_support.h"
+#include "game/game.h"
 #include "harness.h"
 #include "hash/transposition.h"
 #include "search/paths.h"
 #include "search/search_state.h"
 #include "support/capture_output.h"
 #include "support/engine_process.h"
+#include "xboard/command_loop.h"
+#include "xboard/line_reader.h"
+#include "xboard/protocol_support.h"
+#include "xboard/xboard.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "driver/game_state.h"
-#include "driver/line_reader.h"
-#include "driver/move_cycle.h"
-#include "driver/protocol_support.h"
+#include "game/game.h"
 #include "search/root.h"
 #include "search/search_state.h"
 #include "search_fixture.h"
+#include "xboard/line_reader.h"
+#include "xboard/move_cycle.h"
+#include "xboard/protocol_support.h"
 
 namespace {
 
@@ -367,7 +367,6 @@ TEST_F(Root, StatisticsLines) {
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_TRUE(std::regex_match(lines[i], expected[i])) << lines[i];
 }
-
 
 TEST_F(Root, NodeLimitStopsCleanly) {
     // Stops land anywhere in the tree, capture searches included: every

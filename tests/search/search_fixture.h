@@ -16,12 +16,10 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "config/settings.h"
-#include "driver/engine.h"
-#include "driver/game_state.h"
-#include "driver/time_control.h"
 #include "eval/census.h"
 #include "eval/setup.h"
 #include "eval/values.h"
+#include "game/game.h"
 #include "hash/transposition.h"
 #include "search/alphabeta.h"
 #include "search/paths.h"
@@ -62,7 +60,7 @@ private:
 class SearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetDriverStateForTests();
+        ResetCoreState();
         RestoreSettingDefaults();
         ResetEvalState();
         ResetSearchStateForTests();
@@ -83,7 +81,7 @@ protected:
         EXPECT_EQ(allocatedMoveLists, 0) << "move lists leaked";
         EXPECT_EQ(allocatedPathMoves, 0) << "path elements leaked";
         ResetSearchStateForTests();
-        ResetDriverStateForTests();
+        ResetCoreState();
         RestoreSettingDefaults();
         ResetEvalState();
     }

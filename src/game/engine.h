@@ -1,14 +1,13 @@
-// Front door of driver/: the process entry and the initialisation sequence
-// (the one way out of the process is base's Terminate); for the front ends
-// above it (UCI, the bench), the game state and the clock rules.
+// The start-up every front end shares and the initialisation sequence (the
+// one way out of the process is base's Terminate).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 #include "base/base.h"
-#include "driver/game_state.h"
-#include "driver/time_control.h"
+#include "game/game_state.h"
+#include "game/time_control.h"
 
 // The engine's version, in the banner and in the feature list.
 inline constexpr const char* VERSION_TEXT = "1.26wb TQ";
@@ -16,15 +15,11 @@ inline constexpr const char* VERSION_TEXT = "1.26wb TQ";
 inline int32_t acceptMemoryCommand = 1;
 inline int32_t requestedTtBits = 0;
 inline int32_t initDone = 0;
-inline int32_t ignoreEmptyMove = 0;
 
-// The engine's main: start-up, command loop on stdin, counters, exit 0.
-int EngineMain(int argc, char** argv);
 // The start-up before the banner, shared by every front end: black to
 // play, unbuffered standard streams, the interrupt signal absorbed, the
 // command line's options read.
 void PrepareProcess(int argc, char** argv);
-void PrintBanner();
 void InterruptHandler(int signalNumber);
 void InitialiseEngine();
 // Every piece of per-game state back to what a freshly started engine has:
@@ -47,10 +42,3 @@ uint8_t ChooseKeepMethod(uint8_t current);
 void InitTableFromSettings();
 void ResetAllocationCounters();
 void PrintAllocationCounters();
-
-// Offered the first command line of a session (blank lines skipped) before
-// the command loop handles it: main installs the UCI selection here. A hook
-// that takes the line runs its own session on the stream and never
-// returns; false leaves the line to the loop.
-using FirstCommandHook = bool (*)(FILE* stream, const char* line);
-inline FirstCommandHook firstCommandHook = nullptr;

@@ -1,4 +1,4 @@
-#include "driver/engine.h"
+#include "game/engine.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,11 +9,9 @@
 #include "base/base.h"
 #include "board/board.h"
 #include "config/settings.h"
-#include "driver/command_loop.h"
-#include "driver/game_state.h"
-#include "driver/line_reader.h"
-#include "driver/time_control.h"
 #include "eval/eval.h"
+#include "game/game_state.h"
+#include "game/time_control.h"
 #include "hash/transposition.h"
 #include "search/search.h"
 
@@ -70,29 +68,6 @@ void PrepareProcess(int argc, char** argv) {
     ReadCommandLine(argc, argv);
 }
 
-int EngineMain(int argc, char** argv) {
-    PrepareProcess(argc, argv);
-
-    PrintBanner();
-    Say("\n--------\n");
-    Say("\nThis version of VelMoro is Winboard only!.\n");
-    Say("\nIt must be loaded into a Winboard compatible\n");
-    Say("\nchess gui interface.\n\n");
-    Say("Type 'quit' to terminate\n\n");
-    Say("\n> ");
-
-    inputStream = stdin;
-    CommandLoop(stdin);
-
-    PrintAllocationCounters();
-    Terminate(0);
-}
-
-void PrintBanner() {
-    Say("\nVelMoro chess engine v%s\n", VERSION_TEXT);
-    Say("------------------------------\n");
-}
-
 void InterruptHandler(int signalNumber) {
     // Absorb the signal: only re-arm the handler (sigaction is async-signal-safe).
     int savedErrno = errno;
@@ -119,7 +94,6 @@ void InitialiseEngine() {
     ClearHistoryTable();
     ResetAllocationCounters();
 
-    ignoreEmptyMove = 1;
     SetForceMode(0);
     maxSearchDepth = 80;
     moveCount = 0;
@@ -129,7 +103,7 @@ void InitialiseEngine() {
 void ResetGameState() {
     ResetEvalState();
     ResetSearchGameState();
-    ResetDriverGameState();
+    ResetClockAndCounters();
 }
 
 void InitialiseFreshEngine() {

@@ -1,14 +1,11 @@
-#include "driver/game_state.h"
+#include "game/game_state.h"
 
-#include <cstring>
 #include <initializer_list>
 
 #include "board/board.h"
 #include "config/settings.h"
-#include "driver/engine.h"
-#include "driver/line_reader.h"
-#include "driver/protocol_support.h"
-#include "driver/time_control.h"
+#include "game/engine.h"
+#include "game/time_control.h"
 
 namespace {
 
@@ -30,14 +27,9 @@ void SetForceMode(int32_t on) {
     KeepTextContextInStep();
 }
 
-void ResetDriverGameState() {
+void ResetClockAndCounters() {
     moveCount = 0;
     rootScore = 0;
-
-    resignCounter = 0;
-    drawAcceptable = 0;
-    futileOffered = 0;
-    ignoreEmptyMove = 0;
 
     clockTime = 0;
     timeBudget = 0;
@@ -47,22 +39,14 @@ void ResetDriverGameState() {
     maxSearchDepth = 96;
 }
 
-void ResetDriverStateForTests() {
+void ResetCoreState() {
     ResetSearchSwitchesForTests();
-    std::memset(inputLine, 0, sizeof inputLine);
-    std::memset(commandWord, 0, sizeof commandWord);
-
     SetEngineSide(BLACK);
     SetForceMode(1);
-    xboardMode = 0;
-    ResetDriverGameState();
+    ResetClockAndCounters();
 
     acceptMemoryCommand = 1;
     requestedTtBits = 0;
     initDone = 0;
     RestoreTimeAdjust();
-
-    // The harness's terminate hook is its own set-up, not engine state: kept.
-    inputStream = nullptr;
-    ResetLineReader();
 }

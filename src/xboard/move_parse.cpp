@@ -1,14 +1,14 @@
-#include "driver/move_parse.h"
+#include "xboard/move_parse.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "base/base.h"
 #include "board/board.h"
-#include "driver/engine.h"
-#include "driver/game_state.h"
-#include "driver/move_cycle.h"
 #include "eval/eval.h"
+#include "game/game.h"
+#include "xboard/move_cycle.h"
+#include "xboard/xboard_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "driver/protocol_support.h"
+#include "base/text.h"
 
 #include <cctype>
 #include <cerrno>
@@ -42,13 +42,4 @@ int32_t ClampToInt32(int64_t value) {
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(value);
-}
-
-bool IsStatusRequest(const char* line) {
-    int i = 0;
-    while (line[i] != 0 && std::isspace(static_cast<unsigned char>(line[i]))) i++;
-    if (line[i] != '.') return false;
-    i++;
-    while (line[i] != 0 && std::isspace(static_cast<unsigned char>(line[i]))) i++;
-    return line[i] == 0;
 }

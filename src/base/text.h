@@ -1,5 +1,5 @@
-// Small text helpers of the protocol driver: bounded word copies and
-// overflow-safe number reading, plus the line reader's reset for tests.
+// Text helpers every front end and the settings use: bounded word copies
+// and overflow-safe number reading.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +18,3 @@ bool ReadNumber(const char*& text, int32_t& value);
 
 // Clamps a 64-bit value to the range of a signed 32-bit variable.
 int32_t ClampToInt32(int64_t value);
-
-// True when the line's only word is "." (the interface's status request).
-bool IsStatusRequest(const char* line);
-
-// Drops whatever the line reader holds (tests).
-void ResetLineReader();
-
-// The "go" command: first initialisation if needed, the engine takes the
-// side to move, force mode off, move count conversion and clock adjustment.
-void GoCommand();

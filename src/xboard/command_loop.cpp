@@ -1,4 +1,4 @@
-#include "driver/command_loop.h"
+#include "xboard/command_loop.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -7,15 +7,14 @@
 #include "base/base.h"
 #include "board/board.h"
 #include "config/settings.h"
-#include "driver/edit.h"
-#include "driver/engine.h"
-#include "driver/game_state.h"
-#include "driver/line_reader.h"
-#include "driver/move_cycle.h"
-#include "driver/move_parse.h"
-#include "driver/protocol_support.h"
-#include "driver/time_control.h"
+#include "game/game.h"
 #include "search/search.h"
+#include "xboard/edit.h"
+#include "xboard/line_reader.h"
+#include "xboard/move_cycle.h"
+#include "xboard/move_parse.h"
+#include "xboard/protocol_support.h"
+#include "xboard/xboard_state.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ FILE* commandStream = nullptr;
 
 void InitialiseOnce() {
     if (initDone == 0) {
-        InitialiseEngine();
+        InitialiseXboardGame();
         initDone = 1;
     }
 }
@@ -119,7 +118,7 @@ bool Silent(const char*) { return true; }
 
 bool New(const char*) {
     initDone = 1;
-    InitialiseEngine();
+    InitialiseXboardGame();
     SetForceMode(0);
     SetEngineSide(BLACK);
     moveCount = 0;
@@ -373,6 +372,11 @@ PositionMark MarkPosition() {
 
 }  // namespace
 
+void InitialiseXboardGame() {
+    InitialiseEngine();
+    ignoreEmptyMove = 1;
+}
+
 void GoCommand() {
     InitialiseOnce();
     SetEngineSide(sideToMove);
@@ -384,7 +388,7 @@ void GoCommand() {
     }
 }
 
-void CommandLoop(FILE* stream) {
+LoopEnd CommandLoop(FILE* stream, bool (*otherProtocol)(const char* line)) {
     commandStream = stream;
     inputStream = stream;
     searchPollHook = AnalysisInputWaits;
@@ -394,14 +398,14 @@ void CommandLoop(FILE* stream) {
         // The move cycle either plays a move, sets force mode or ends the
         // game; should it do none of these, the next command is read rather
         // than searching the same position again without end.
-        if (EnginesTurn() && RunMoveCycle()) return;
+        if (EnginesTurn() && RunMoveCycle()) return LoopEnd::Ended;
 
-        if (!ReadLine(stream, inputLine)) return;
+        if (!ReadLine(stream, inputLine)) return LoopEnd::Ended;
         // Blank lines and the interface's status requests change nothing.
         if (IsBlankLine(inputLine) || IsStatusRequest(inputLine)) continue;
         if (firstCommand) {
             firstCommand = false;
-            if (firstCommandHook != nullptr && firstCommandHook(stream, inputLine)) return;
+            if (otherProtocol != nullptr && otherProtocol(inputLine)) return LoopEnd::HandedOver;
         }
         if (xboardMode == 0) Say("\n> ");
 

@@ -1,4 +1,4 @@
-#include "driver/line_reader.h"
+#include "xboard/line_reader.h"
 
 #include <poll.h>
 
@@ -6,8 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "driver/game_state.h"
-#include "driver/protocol_support.h"
+#include "game/game.h"
+#include "xboard/protocol_support.h"
+#include "xboard/xboard_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "driver/edit.h"
+#include "xboard/edit.h"
 
 #include <cctype>
 #include <cerrno>
@@ -8,9 +8,10 @@
 
 #include "base/base.h"
 #include "board/board.h"
-#include "driver/game_state.h"
-#include "driver/line_reader.h"
+#include "game/game.h"
 #include "search/search.h"
+#include "xboard/line_reader.h"
+#include "xboard/xboard_state.h"
 
 namespace {
 

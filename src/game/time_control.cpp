@@ -1,8 +1,8 @@
-#include "driver/time_control.h"
+#include "game/time_control.h"
 
+#include "base/base.h"
 #include "config/settings.h"
-#include "driver/game_state.h"
-#include "driver/protocol_support.h"
+#include "game/game_state.h"
 
 namespace {
 
