@@ -28,9 +28,9 @@ void GrowPathPool() {
     }
 }
 
-constexpr const char* kMateComment = "--> Shortest mate found!";
 
-// The text of an element: composed from its pending state or as it stands.
+}  // namespace
+
 void ComposePathText(const PvNode* element, char* out) {
     const int state = element->textState;
     if (!(state & PATH_TEXT_PENDING)) {
@@ -45,8 +45,6 @@ void ComposePathText(const PvNode* element, char* out) {
     }
     out[7] = '\0';
 }
-
-}  // namespace
 
 PvNode* NewPathNode() {
     if (freePathNodes == nullptr) GrowPathPool();
@@ -113,44 +111,8 @@ void UnmarkQuiescence(PvNode* element) {
     text[7] = '\0';
 }
 
-// Six texts of eight columns per row; continuation rows are indented by
-// 21 blanks so they line up under the first text of a thinking line.
-void PrintPath(const PvNode* first) {
-    if (first == nullptr) return;
-    int n = 0;
-    for (const PvNode* node = first; node != nullptr; node = node->next, ++n) {
-        if (n > 0 && n % 6 == 0) Say("\n                     ");
-        char text[8];
-        ComposePathText(node, text);
-        Say("%-8s", text);
-    }
-    for (int fill = (6 - n % 6) % 6; fill > 0; --fill) Say("        ");
-}
-
-void PrintThinkingLine(int depth, int score) {
-    if (!postThinking) return;
-    if (thinkingLineHook != nullptr) {
-        thinkingLineHook(depth, score);
-        return;
-    }
-    const int shownDepth = (depth >= 1 && depth <= 31) ? depth : 0;
-    int centiseconds = static_cast<int>((MonotonicSeconds() - searchStartTime) * 100.0);
-    Say("%2d ", shownDepth);
-    Say("%d ", score);
-    Say("%d ", centiseconds);
-    Say("%lu ", static_cast<unsigned long>(nodeCount));
-    PrintPath(rootPaths[0]);
-    if (positionEdited && mateFound) Say(" (%s)", kMateComment);
-    Say("\n");
-    if (icsMode) {
-        centiseconds = static_cast<int>((MonotonicSeconds() - searchStartTime) * 100.0);
-        Say("tellics whisper kibitz %2d ", shownDepth);
-        Say("%d ", score);
-        Say("%d ", centiseconds);
-        Say("%lu ", static_cast<unsigned long>(nodeCount));
-        PrintPath(rootPaths[0]);
-        Say("\n");
-    }
+void ReportThinkingLine(int depth, int score) {
+    if (postThinking && thinkingLineHook != nullptr) thinkingLineHook(depth, score);
 }
 
 void ReleasePathPool() {

@@ -43,12 +43,13 @@ const char* PathText(PvNode* element);
 // the dot off and leaves a blank in the seventh place.
 void MarkQuiescence(PvNode* element);
 void UnmarkQuiescence(PvNode* element);
-void PrintPath(const PvNode* first);
-// Thinking line (and the server line in ICS mode) for rootPaths[0].
-void PrintThinkingLine(int depth, int score);
-// A front end that writes thinking lines of its own (the UCI "info" line)
-// installs this; it is called in place of the line above, with its depth
-// and score, while postThinking is on.
+// An element's text (seven characters and a zero) into out, without
+// composing it in place.
+void ComposePathText(const PvNode* element, char* out);
+// The thinking line of rootPaths[0] with its depth and score: handed to the
+// front end's hook while postThinking is on (XBoard's line or UCI's info
+// line; without a hook there is none).
+void ReportThinkingLine(int depth, int score);
 using ThinkingLineHook = void (*)(int depth, int score);
 inline ThinkingLineHook thinkingLineHook = nullptr;
 // Called after every iteration of the root search, the last (cut) one

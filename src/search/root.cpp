@@ -163,9 +163,9 @@ void SearchFirstRootMove(Root& root, int d) {
     const int v = -AlphaBeta(d - 1, -high, -low, &rootPaths[0]->next);
     if (stopSearch) {
         if (d == 1) root.score = 0;
-        PrintThinkingLine(d, root.score);
+        ReportThinkingLine(d, root.score);
     } else if (v >= high || v <= low) {
-        PrintThinkingLine(d, v);
+        ReportThinkingLine(d, v);
         const int again = v >= high ? -AlphaBeta(d - 1, -INF_SCORE, -v, &rootPaths[0]->next)
                                     : -AlphaBeta(d - 1, -v, INF_SCORE, &rootPaths[0]->next);
         // A stopped re-search returns nothing worth keeping: the bound just
@@ -173,7 +173,7 @@ void SearchFirstRootMove(Root& root, int d) {
         root.score = static_cast<int16_t>(stopSearch ? v : again);
     } else {
         root.score = static_cast<int16_t>(v);
-        PrintThinkingLine(d, root.score);
+        ReportThinkingLine(d, root.score);
     }
 }
 
@@ -207,7 +207,7 @@ void SearchIteration(Root& root, int d) {
         }
         if (stopSearch) {
             // Cut within the iteration: the last line shows the move played.
-            if (bestUnshown) PrintThinkingLine(d, root.score);
+            if (bestUnshown) ReportThinkingLine(d, root.score);
             return;
         }
         if (root.score == MATE_SCORE - d) {

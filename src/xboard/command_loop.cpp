@@ -14,6 +14,7 @@
 #include "xboard/move_cycle.h"
 #include "xboard/move_parse.h"
 #include "xboard/protocol_support.h"
+#include "xboard/thinking.h"
 #include "xboard/xboard_state.h"
 
 namespace {
@@ -392,6 +393,7 @@ LoopEnd CommandLoop(FILE* stream, bool (*otherProtocol)(const char* line)) {
     commandStream = stream;
     inputStream = stream;
     searchPollHook = AnalysisInputWaits;
+    thinkingLineHook = PrintThinkingLine;
     SetForceMode(1);
     bool firstCommand = true;
     for (;;) {

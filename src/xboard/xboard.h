@@ -10,6 +10,7 @@
 #include "xboard/move_cycle_steps.h"
 #include "xboard/move_parse.h"
 #include "xboard/protocol_support.h"
+#include "xboard/thinking.h"
 #include "xboard/xboard_state.h"
 
 // Whether the session's first command belongs to another protocol.

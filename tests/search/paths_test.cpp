@@ -9,6 +9,7 @@
 #include "base/clock.h"
 #include "board/geometry.h"
 #include "search_fixture.h"
+#include "xboard/thinking.h"
 
 namespace {
 
@@ -218,8 +219,9 @@ TEST_F(Paths, ThinkingLineFields) {
     // Nothing at all without posting, in ICS mode too.
     postThinking = 0;
     icsMode = 1;
+    thinkingLineHook = PrintThinkingLine;
     StdoutCapture capture;
-    PrintThinkingLine(4, 1);
+    ReportThinkingLine(4, 1);
     EXPECT_EQ(capture.Take(), "");
     Release();
 }

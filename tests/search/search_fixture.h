@@ -25,6 +25,7 @@
 #include "search/paths.h"
 #include "search/search_state.h"
 #include "support/squares.h"
+#include "xboard/thinking.h"
 
 // Captures everything written to file descriptor 1 between construction
 // and Take() (or destruction).
@@ -74,6 +75,8 @@ protected:
             InitTableFromSettings();
         }
         postThinking = 0;
+        // The searches' thinking lines, when posted, in the XBoard form.
+        thinkingLineHook = PrintThinkingLine;
         timeBudget = 100000000;
         SetForceMode(0);
     }
