@@ -34,7 +34,7 @@ test: check check-sanitize check-fuzz check-interop check-deb
 # The Release test suite alone (GoogleTest: the package, else the sources in
 # /usr/src/googletest, else libgtest-dev is installed).
 check:
-	tools/need.sh gtest valgrind
+	tools/need.sh gtest valgrind python
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORO_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -42,7 +42,7 @@ check:
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (any finding fails the test that meets it), perft depths one ply lower.
 check-sanitize:
-	tools/need.sh gtest
+	tools/need.sh gtest python
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORO_SANITIZE=ON -DVELMORO_TESTS=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
@@ -83,7 +83,7 @@ check-fallbacks:
 	      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE -DVELMORO_GTEST_SOURCE_DIR=/nonexistent
 	cmake --build $(FALLBACK_BUILD)/engine -j $(JOBS)
 	echo quit | ./$(FALLBACK_BUILD)/engine/velmoro
-	tools/need.sh gtest
+	tools/need.sh gtest python
 	cmake -S . -B $(FALLBACK_BUILD)/gtest-sources -DCMAKE_BUILD_TYPE=Release -DVELMORO_LTO=OFF \
 	      -DVELMORO_TESTS=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE
 	cmake --build $(FALLBACK_BUILD)/gtest-sources -j $(JOBS) --target config_tests

@@ -5,6 +5,7 @@
 #   gtest     GoogleTest: the installed package or Debian's sources in
 #             /usr/src/googletest, else libgtest-dev
 #   valgrind  valgrind (the memcheck runs of the test suite)
+#   python    python3 (the state-ownership check of the test suite)
 #   fuzz      clang++ with the libFuzzer and sanitizer runtimes
 #   interop   xboard, xvfb-run (with xauth), fairymax and polyglot (the UCI
 #             adapter XBoard runs for -fUCI)
@@ -47,6 +48,8 @@ for what in "$@"; do
                 packages+=(libgtest-dev) ;;
         valgrind)
             have valgrind || packages+=(valgrind) ;;
+        python)
+            have python3 || packages+=(python3-minimal) ;;
         fuzz)
             if ! fuzzer_links; then
                 have clang++ || have clang++-14 || packages+=(clang)

@@ -85,10 +85,10 @@ int BenchMain(int argc, char** argv, const char* usageName) {
                 std::fprintf(stderr, "bad position %d: %s\n", index, position.fen);
                 return 1;
             }
-            requestedTtBits = 0;
+            RequestTableBits(0);
             InitTableFromSettings();
-            postThinking = 0;
-            timeBudget = 2000000000;
+            SetPostThinking(0);
+            SetSearchAllowance(2000000000, hardTimeLimit);
             SetForceMode(0);
             SetEngineSide(sideToMove);
             MaterialCensus(engineSide);

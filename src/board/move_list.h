@@ -9,6 +9,7 @@
 
 // Lists handed out and not yet released: 0 when everything was released.
 inline uint16_t allocatedMoveLists = 0;
+inline void ResetMoveListCounter() { allocatedMoveLists = 0; }
 
 // Takes a block (not counted yet); ends the process on exhaustion.
 Move* TakeMoveBlock();

@@ -27,6 +27,11 @@ constexpr uint8_t MoveTextContextFor(Colour us, Colour engineSide, bool forceMod
     return static_cast<uint8_t>((enginesTurn ? TEXT_ENGINES_TURN : 0) | (enginesTurn && !forceMode ? TEXT_TAKES_X : 0) |
                                 (engineSide == BLACK ? TEXT_ENGINE_BLACK : 0));
 }
+// Both colours' contexts for the side the engine plays and force mode.
+inline void KeepMoveTextContext(Colour engineSide, bool forceMode) {
+    moveTextContext[BLACK] = MoveTextContextFor(BLACK, engineSide, forceMode);
+    moveTextContext[WHITE] = MoveTextContextFor(WHITE, engineSide, forceMode);
+}
 
 // The text of a move from the moving piece and a context, into buffer (at
 // least 8 bytes, the text and its terminating zero).

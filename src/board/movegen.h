@@ -10,6 +10,10 @@
 // search clears them and prints them with the table statistics.
 inline uint32_t movesGenerated = 0;
 inline uint32_t generateCalls = 0;
+inline void ResetGeneratorStatistics() {
+    movesGenerated = 0;
+    generateCalls = 0;
+}
 
 // Full legal list of the side to move. With count 0 the pointer is not written.
 void GenerateMoves(Move*& list, int& count);

@@ -101,6 +101,20 @@ void SetupInitialPosition() {
                     castlingHashTable[BLACK][0] ^ castlingHashTable[BLACK][1];
 }
 
+void SetSideToMove(Colour side) {
+    if (sideToMove == side) return;
+    sideToMove = side;
+    hashKey[ply] ^= movedHash;
+}
+
+void GrantCastlingRight(uint8_t right) {
+    if (castlingRights[ply] & right) return;
+    castlingRights[ply] |= right;
+    const Colour colour = (right & (CASTLE_WK | CASTLE_WQ)) != 0 ? WHITE : BLACK;
+    const int queenSide = (right & (CASTLE_WQ | CASTLE_BQ)) != 0 ? 1 : 0;
+    hashKey[ply] ^= castlingHashTable[colour][queenSide];
+}
+
 namespace {
 
 PieceCode PieceFromFenLetter(char ch) {

@@ -10,6 +10,11 @@ void ResetBoard();
 // code without a kind bit (after printing the key-table message).
 bool PlacePiece(PieceCode piece, Square square);
 void SetupInitialPosition();
+// The side to move of the current ply, with the key.
+void SetSideToMove(Colour side);
+// Grants one castling right (a CASTLE_* bit) at the current ply, with the
+// key; the king and rook must stand on their squares.
+void GrantCastlingRight(uint8_t right);
 
 // Test and tool facility: sets up a FEN position (side to move, castling
 // rights and en-passant square with their keys). Runs ResetBoard first.

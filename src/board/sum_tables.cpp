@@ -1,6 +1,7 @@
 #include "board/sum_tables.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/base.h"
 #include "board/position.h"
@@ -41,3 +42,7 @@ const int16_t* GetEvalTable(PieceCode piece) {
     Say("ERROR: wrong piece %d in GetEvalTable\n", static_cast<int>(piece));
     return zeroTable;
 }
+
+void ClearPieceValues() { std::memset(pieceValue, 0, sizeof pieceValue); }
+
+void ClearEvalTables() { std::memset(evalTable, 0, sizeof evalTable); }

@@ -70,6 +70,10 @@ void ReadSettings(const char* fileName);
 void ApplySetting(const char* key, const char* valueText);
 // Puts timeAdjust back to its default (before every read of the file).
 void RestoreTimeAdjust();
+// The values the front ends set besides the file: the time adjustment (an
+// interface's option) and coordinate moves (the command line's -coord).
+inline void SetTimeAdjust(int32_t adjust) { timeAdjust = adjust; }
+inline void SetCoordinateMoves() { coordinate_moves = 1; }
 // Restores every setting to its built-in default (as at the start of the
 // process: a new game of a front end that reuses the process, and tests).
 void RestoreSettingDefaults();

@@ -56,7 +56,7 @@ bool MaterialCensus(Colour engineSide) {
     }
     if (rookBonus != 0 && own.rooks < 2) rookBonus = 0;
 
-    exchangeBonus = 40;
+    SetExchangeBonus(40);
 
     // Two bishops never count as insufficient material: which pairs could
     // not mate (same-coloured bishops) is not told by these counts.
@@ -81,7 +81,7 @@ bool MaterialCensus(Colour engineSide) {
 
 void ResetEvalState() {
     pawnsDoubled = 0;
-    exchangeBonus = 1;
+    SetExchangeBonus(1);
     insufficientMaterial = 0;
     futilePosition = 0;
     bareKing[0] = bareKing[1] = 0;

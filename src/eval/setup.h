@@ -13,4 +13,4 @@ void SetUpTables(uint32_t keySeed, Colour engineSide);
 
 // SetUpTables, then the evaluation tables a search builds at its start, so
 // that positions can be evaluated and searched at once (tools, tests).
-void SetUpTablesForTools(uint32_t keySeed, Colour engineSide = BLACK);
+void SetUpTablesForTools(uint32_t keySeed, Colour side = BLACK);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "board/board.h"
 #include "config/settings.h"
@@ -184,13 +185,10 @@ void SetPieceValues() {
     if (bishopBonus != 0) bishop += bishopBonusDouble != 0 ? 2 * half : half;
     if (rookBonus != 0) rook += half;
 
-    std::memset(pieceValue, 0, sizeof(pieceValue));
-    const int kinds[6] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
+    ClearPieceValues();
+    const PieceCode kinds[6] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
     const int64_t values[6] = {pawn, knight, bishop, rook, queen, king};
-    for (int k = 0; k < 6; ++k) {
-        pieceValue[kinds[k] | WHITE] = static_cast<uint16_t>(values[k]);
-        pieceValue[kinds[k] | BLACK] = static_cast<uint16_t>(values[k]);
-    }
+    for (int k = 0; k < 6; ++k) SetPieceValue(kinds[k], static_cast<uint16_t>(values[k]));
 }
 
 void ScalePieceSquareTables(Colour engineSide) {
@@ -221,24 +219,24 @@ void ScalePieceSquareTables(Colour engineSide) {
 }
 
 void BuildEvalTables() {
-    std::memset(evalTable, 0, sizeof(evalTable));
+    ClearEvalTables();
     const bool end = endgameReached != 0;
     const int16_t (*pawns)[SQUARE_LIMIT] =
         end ? workPawnTableEnd : (longCastlingFlag != 0 ? workPawnTableLong : workPawnTable);
     for (int file = 1; file <= 8; ++file) {
         for (int rank = 1; rank <= 8; ++rank) {
-            const int s = MakeSquare(file, rank);
+            const Square s = MakeSquare(file, rank);
             // Middle game: each step forward costs 6; endgame: earns 6.
             const int whiteStep = end ? 6 * rank : 54 - 6 * rank;
             const int blackStep = end ? 54 - 6 * rank : 6 * rank;
-            evalTable[0][WHITE][s] = static_cast<int16_t>(pawns[WHITE][s] + whiteStep);
-            evalTable[0][BLACK][s] = static_cast<int16_t>(pawns[BLACK][s] + blackStep);
-            for (int colour = 0; colour < 2; ++colour) {
-                evalTable[1][colour][s] = workKnightTable[s];
-                evalTable[2][colour][s] = workBishopTable[colour][s];
-                evalTable[3][colour][s] = workRookTable[colour][s];
-                evalTable[4][colour][s] = workQueenTable[colour][s];
-                evalTable[5][colour][s] = workKingTable[s];
+            SetEvalTableEntry(0, WHITE, s, static_cast<int16_t>(pawns[WHITE][s] + whiteStep));
+            SetEvalTableEntry(0, BLACK, s, static_cast<int16_t>(pawns[BLACK][s] + blackStep));
+            for (const Colour colour : {BLACK, WHITE}) {
+                SetEvalTableEntry(1, colour, s, workKnightTable[s]);
+                SetEvalTableEntry(2, colour, s, workBishopTable[colour][s]);
+                SetEvalTableEntry(3, colour, s, workRookTable[colour][s]);
+                SetEvalTableEntry(4, colour, s, workQueenTable[colour][s]);
+                SetEvalTableEntry(5, colour, s, workKingTable[s]);
             }
         }
     }

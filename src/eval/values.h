@@ -12,6 +12,8 @@
 // (the long-castling pawn table). Values and tables follow them.
 inline int32_t endgameReached = 0;
 inline int32_t longCastlingFlag = 0;
+inline void MarkEndgameReached() { endgameReached = 1; }
+inline void MarkLongCastling() { longCastlingFlag = 1; }
 
 // Bonus flags written by the material census.
 inline int32_t bishopBonus = 1;

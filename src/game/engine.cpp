@@ -35,7 +35,7 @@ void ReadCommandLine(int argc, char** argv) {
     int i = 1;
     while (i < argc) {
         if (std::strcmp(argv[i], "-coord") == 0) {
-            coordinate_moves = 1;
+            SetCoordinateMoves();
             coordinatesByCommandLine = true;
             ++i;
             continue;
@@ -108,7 +108,7 @@ void ResetGameState() {
 
 void InitialiseFreshEngine() {
     RestoreSettingDefaults();
-    if (coordinatesByCommandLine) coordinate_moves = 1;
+    if (coordinatesByCommandLine) SetCoordinateMoves();
     ResetKeepMethod();
     ResetGameState();
     InitialiseEngine();
@@ -123,11 +123,14 @@ uint8_t ChooseKeepMethod(uint8_t current) {
     return current;
 }
 
-void InitTableFromSettings() { InitTranspositionTable(requestedTtBits, ChooseKeepMethod(keepMethod)); }
+void InitTableFromSettings() {
+    InitTranspositionTable(requestedTtBits, ChooseKeepMethod(keepMethod));
+    ResetSearchLimits();
+}
 
 void ResetAllocationCounters() {
-    allocatedMoveLists = 0;
-    allocatedPathMoves = 0;
+    ResetMoveListCounter();
+    ResetPathCounter();
 }
 
 void PrintAllocationCounters() {

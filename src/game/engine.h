@@ -15,6 +15,10 @@ inline constexpr const char* VERSION_TEXT = "1.26wb TQ";
 inline int32_t acceptMemoryCommand = 1;
 inline int32_t requestedTtBits = 0;
 inline int32_t initDone = 0;
+// The front ends' choices: the initialisation has run; the table size
+// (bits) of the next initialisation.
+inline void MarkInitialised() { initDone = 1; }
+inline void RequestTableBits(int32_t bits) { requestedTtBits = bits; }
 
 // The start-up before the banner, shared by every front end: black to
 // play, unbuffered standard streams, the interrupt signal absorbed, the

@@ -9,11 +9,7 @@
 
 namespace {
 
-void KeepTextContextInStep() {
-    for (const Colour us : {BLACK, WHITE}) {
-        moveTextContext[us] = MoveTextContextFor(us, game_detail::engineSide, game_detail::forceMode != 0);
-    }
-}
+void KeepTextContextInStep() { KeepMoveTextContext(game_detail::engineSide, game_detail::forceMode != 0); }
 
 }  // namespace
 

@@ -23,6 +23,8 @@ void SetForceMode(int32_t on);
 
 inline int32_t moveCount = 0;
 inline int16_t rootScore = 0;
+inline void SetMoveCount(int32_t count) { moveCount = count; }
+inline void CountMove() { ++moveCount; }
 
 // The move count, the last score and the clock (time_control.h) back to
 // start-of-process values; the side, force mode and the table-size

@@ -78,7 +78,7 @@ const char* PlayabilityFault() {
 
 void NoteEndgame() {
     if (!endgameReached && material[WHITE] <= 5000 && material[BLACK] <= 5000) {
-        endgameReached = 1;
+        MarkEndgameReached();
         Say("\n[VelMoro] endgame reached\n");
     }
 }

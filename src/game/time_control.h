@@ -17,6 +17,18 @@ inline int32_t hardTimeLimit = NO_HARD_LIMIT;
 // (or nothing) sets the allowance. It lasts until the next "level" or "sd".
 inline int32_t fixedMoveTime = 0;
 
+// The next search's allowance and hard limit as a front end sets them
+// itself (fixed times, no limit, the bench), leaving any fixed time per
+// move that "st" put in force.
+inline void SetSearchAllowance(int32_t budget, int32_t hardLimit) {
+    timeBudget = budget;
+    hardTimeLimit = hardLimit;
+}
+// A conventional clock (or none) from now on: no fixed time per move.
+inline void ClearFixedMoveTime() { fixedMoveTime = 0; }
+// The depth limit of the next search (kept as a signed 8-bit value).
+inline void SetMaxSearchDepth(int32_t depth) { maxSearchDepth = depth; }
+
 void TimeCommand(int32_t centiseconds);        // "time"
 void LevelCommand(const char* arguments);      // "level" (after the word)
 void StCommand(int64_t seconds);               // "st"

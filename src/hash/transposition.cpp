@@ -63,8 +63,6 @@ inline bool IsOld(const TtEntry& entry, int referencePly) {
 }  // namespace
 
 void InitTranspositionTable(int32_t requestedBits, uint8_t method) {
-    nodeLimit = 0xFFFFFFFFu;
-    traceDepth = 0;
     transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
     int bits = requestedBits != 0 ? requestedBits : kDefaultBits;
     if (bits > kMaxBits || bits < 0) {

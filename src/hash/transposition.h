@@ -36,8 +36,6 @@ inline uint8_t timeStamp = 1;
 inline uint8_t useFlag = 1;
 inline uint8_t keepMethod = KEEP_NEW;
 inline uint16_t ageLimit = 720;
-inline uint16_t traceDepth = 0;
-inline uint32_t nodeLimit = 0xFFFFFFFFu;
 
 inline TtEntry* ttTable = nullptr;
 
@@ -101,6 +99,11 @@ inline uint32_t ttHits = 0;
 inline uint32_t ttWrites = 0;
 inline uint32_t ttCollisions = 0;
 inline uint32_t illegalTtMoves = 0;
+inline void ResetTableStatistics() {
+    ttReads = ttHits = ttWrites = ttCollisions = illegalTtMoves = 0;
+}
+// The root or a node found a table move it could not play.
+inline void CountIllegalTableMove() { ++illegalTtMoves; }
 
 struct TtResult {
     int depth = -1;      // stored depth; -1 when nothing was found

@@ -52,7 +52,7 @@ bool TableMoveUsable(const Move& move) {
         Say("Illegal move: %s\n", text);
         Say("Error (Illegal move): %s\n", text);
     }
-    ++illegalTtMoves;
+    CountIllegalTableMove();
     return false;
 }
 

@@ -24,6 +24,7 @@ constexpr uint8_t PATH_TEXT_SEVENTH_BLANK = 4;   // unmarked: the seventh charac
 // Counted path elements (with allocatedMoveLists of board/move_list.h the
 // two allocation counters): 0 when everything was released.
 inline uint16_t allocatedPathMoves = 0;
+inline void ResetPathCounter() { allocatedPathMoves = 0; }
 
 // Elements come from chunks of PATH_CHUNK_NODES recycled through a free
 // list; at most PATH_POOL_CHUNKS chunks exist (a live set far beyond any

@@ -21,11 +21,7 @@ void ResetSearchCounters() {
     interiorCount = 0;
     virtualNodeCount = 0;
     nodeCount = 0;
-    ttWrites = 0;
-    ttReads = 0;
-    ttHits = 0;
-    ttCollisions = 0;
-    illegalTtMoves = 0;
+    ResetTableStatistics();
 }
 
 // Moves list[k] and its path to the front, shifting 0..k-1 up by one.
@@ -54,7 +50,7 @@ void PlaceTableMoveFirst(Move* list, int count) {
             text[7] = '\0';
             Say("Illegal move: %s\n", text);
         }
-        illegalTtMoves = 1;
+        CountIllegalTableMove();
         return;
     }
     if (!ttMove) return;
@@ -84,8 +80,7 @@ void StartSearch(int32_t timeBudget, int32_t hardTimeLimit) {
     pollCountdown = pollInterval;
     searchHardDeadline = hardTimeLimit == NO_HARD_LIMIT ? INT64_MAX
                                                         : startMilliseconds + static_cast<int64_t>(hardTimeLimit);
-    movesGenerated = 0;
-    generateCalls = 0;
+    ResetGeneratorStatistics();
     mateFound = 0;
     deepestPly = ply;
     // A "?" sent before the search stops it at once.

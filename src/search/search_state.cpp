@@ -3,10 +3,17 @@
 #include "base/base.h"
 #include "board/board.h"
 #include "search/ordering.h"
+#include "search/root.h"
 
 bool PollSaysStop() {
     pollCountdown = pollInterval;
     return MonotonicMilliseconds() >= searchHardDeadline || InputSaysStop();
+}
+
+void SetDeadlinesFromNow(int32_t budget, int32_t hardLimit) {
+    const int64_t now = MonotonicMilliseconds();
+    searchDeadline = now + budget;
+    searchHardDeadline = hardLimit == NO_HARD_LIMIT ? INT64_MAX : now + hardLimit;
 }
 
 void ResetSearchSwitchesForTests() {
@@ -37,8 +44,7 @@ void ResetSearchGameState() {
     stopSearch = 0;
     ClearHistoryTable();
     historyUpdates[0] = historyUpdates[1] = 0;
-    movesGenerated = 0;
-    generateCalls = 0;
+    ResetGeneratorStatistics();
 }
 
 void ResetSearchStateForTests() {

@@ -16,6 +16,17 @@ inline int32_t icsMode = 0;          // thinking lines also as server lines
 inline int32_t positionEdited = 0;   // a mate found in a set-up position is remarked on
 inline int32_t moveNowRequest = 0;   // the next search stops at once
 inline uint8_t stopSearch = 0;       // the running search is to stop
+inline void SetAnalyzeMode(int32_t on) { analyzeMode = on; }
+inline void SetPostThinking(int32_t on) { postThinking = on; }
+inline void SetIcsMode(int32_t on) { icsMode = on; }
+inline void MarkPositionEdited() { positionEdited = 1; }
+// The next search stops at once (on) or searches (off).
+inline void SetMoveNowRequest(int32_t on) { moveNowRequest = on; }
+// "?": the running search stops, and the next one at its start.
+inline void RequestMoveNow() {
+    moveNowRequest = 1;
+    stopSearch = 1;
+}
 
 
 inline uint32_t nodeCount = 0;
@@ -58,7 +69,30 @@ inline uint32_t pollCountdown = POLL_INTERVAL;
 // nothing ever stops a search from outside.
 using SearchPollHook = bool (*)();
 inline SearchPollHook searchPollHook = nullptr;
+// The front end's hooks: its input watch, its thinking line and its line
+// after each iteration (paths.h); nullptr for none.
+inline void InstallSearchHooks(SearchPollHook poll, ThinkingLineHook thinking, IterationEndHook iterationEnd) {
+    searchPollHook = poll;
+    thinkingLineHook = thinking;
+    iterationEndHook = iterationEnd;
+}
+// The running search's deadlines set again from now (the clock that
+// "ponderhit" puts in force): no new iteration after budget ms, the cut
+// at hardLimit ms (NO_HARD_LIMIT: none).
+void SetDeadlinesFromNow(int32_t budget, int32_t hardLimit);
 inline bool InputSaysStop() { return searchPollHook != nullptr && searchPollHook(); }
+
+// The limits of a search that the front end may set (a UCI node count,
+// the harness's budget): the node budget, all bits set for none; and the
+// depth below the root down to which nodes are traced (0: none). Every
+// initialisation puts both back (ResetSearchLimits).
+inline uint32_t nodeLimit = 0xFFFFFFFFu;
+inline uint16_t traceDepth = 0;
+inline void SetNodeLimit(uint32_t nodes) { nodeLimit = nodes; }
+inline void ResetSearchLimits() {
+    nodeLimit = 0xFFFFFFFFu;
+    traceDepth = 0;
+}
 
 // The node budget (credited nodes excluded); all bits set means none.
 inline bool NodeLimitReached() {

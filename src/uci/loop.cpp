@@ -35,7 +35,7 @@ int32_t timeAdjustOption = TIME_ADJUST_DEFAULT;
 bool tableDue = false;
 
 void ApplyOptions() {
-    if (timeAdjustSet) timeAdjust = timeAdjustOption;
+    if (timeAdjustSet) SetTimeAdjust(timeAdjustOption);
 }
 
 // A new game starts as a newly started engine would (interfaces keep the
@@ -44,11 +44,11 @@ void ApplyOptions() {
 // never lets the driver move. The options set stay in force.
 void NewGame() {
     tableDue = false;
-    initDone = 1;
+    MarkInitialised();
     InitialiseFreshEngine();
     SetForceMode(1);
     SetEngineSide(BLACK);
-    moveCount = 0;
+    SetMoveCount(0);
     ApplyOptions();
     UciResetPosition();
 }
@@ -80,7 +80,7 @@ void SetHash(const std::string& valueText) {
     if (megabytes < HASH_MIN_MB) megabytes = HASH_MIN_MB;
     if (megabytes > HASH_MAX_MB) megabytes = HASH_MAX_MB;
     const int32_t bits = HashBitsOfMemory(static_cast<int32_t>(megabytes));
-    requestedTtBits = bits;
+    RequestTableBits(bits);
     if (initDone) tableDue = true;
     UciSend("info string Hash %lld MB: table of %llu entries, %llu bytes", static_cast<long long>(megabytes),
             1ull << bits, TableBytes(bits));

@@ -92,14 +92,14 @@ int32_t Clamp32(int64_t value, int64_t low, int64_t high) {
 // The driver's limits for the search from the parameters; returns the
 // depth limit.
 int SetLimits(const GoParameters& go) {
-    fixedMoveTime = 0;
+    ClearFixedMoveTime();
     int depth = DEFAULT_DEPTH;
     const bool clock = go.time[sideToMove] != ABSENT;
     if (go.moveTime != ABSENT) {
         // A fixed time per move, less the interface's overhead, with the
         // hard stop at the same time.
-        timeBudget = FixedTimeAllowance(Clamp32(go.moveTime, 0, INT32_MAX));
-        hardTimeLimit = timeBudget;
+        const int32_t allowance = FixedTimeAllowance(Clamp32(go.moveTime, 0, INT32_MAX));
+        SetSearchAllowance(allowance, allowance);
     } else if (clock) {
         // The rule of the XBoard "time" command, in its unit (centiseconds).
         TimeCommand(Clamp32(go.time[sideToMove] / 10, 0, INT32_MAX));
@@ -108,8 +108,7 @@ int SetLimits(const GoParameters& go) {
     } else {
         // Nodes alone, infinite, ponder, or nothing at all: until "stop"
         // (or the node count).
-        timeBudget = UNBOUNDED_BUDGET;
-        hardTimeLimit = NO_HARD_LIMIT;
+        SetSearchAllowance(UNBOUNDED_BUDGET, NO_HARD_LIMIT);
     }
     if (go.depth != ABSENT) depth = Clamp32(go.depth, 1, LARGEST_DEPTH);
     if (go.mate != ABSENT) {
@@ -117,11 +116,11 @@ int SetLimits(const GoParameters& go) {
         const int plies = Clamp32(go.mate > INT32_MAX ? INT32_MAX : go.mate * 2 - 1, 1, LARGEST_DEPTH);
         if (go.depth == ABSENT || plies < depth) depth = plies;
     }
-    maxSearchDepth = depth;
+    SetMaxSearchDepth(depth);
     // A node count can only lower the standing node budget (normally none).
     if (go.nodes != ABSENT) {
         const uint32_t nodes = static_cast<uint32_t>(Clamp32(go.nodes, 1, INT32_MAX));
-        if (nodes < nodeLimit) nodeLimit = nodes;
+        if (nodes < nodeLimit) SetNodeLimit(nodes);
     }
 
     const bool bounded =
@@ -133,12 +132,10 @@ int SetLimits(const GoParameters& go) {
         // as an infinite one.
         ponderBudget = timeBudget;
         ponderHardLimit = hardTimeLimit;
-        timeBudget = UNBOUNDED_BUDGET;
-        hardTimeLimit = NO_HARD_LIMIT;
+        SetSearchAllowance(UNBOUNDED_BUDGET, NO_HARD_LIMIT);
     }
     if (go.infinite) {
-        timeBudget = UNBOUNDED_BUDGET;
-        hardTimeLimit = NO_HARD_LIMIT;
+        SetSearchAllowance(UNBOUNDED_BUDGET, NO_HARD_LIMIT);
     }
     if (uciDebug) {
         UciSend("info string go: allowance %d ms, hard limit %s%s, depth %d, nodes %s", static_cast<int>(timeBudget),
@@ -153,9 +150,7 @@ void PonderHit() {
     if (!pondering) return;
     pondering = false;
     waitForStop = false;
-    const int64_t now = MonotonicMilliseconds();
-    searchDeadline = now + ponderBudget;
-    searchHardDeadline = ponderHardLimit == NO_HARD_LIMIT ? INT64_MAX : now + ponderHardLimit;
+    SetDeadlinesFromNow(ponderBudget, ponderHardLimit);
 }
 
 // Handles a line that came during a search; true when it ends the search.
@@ -343,17 +338,13 @@ void UciGoCommand(const char* arguments, FILE* stream) {
     // The search's texts and the census are those of the side to move.
     SetEngineSide(sideToMove);
     PrepareSearch();
-    moveNowRequest = 0;
-    searchPollHook = PollDuringSearch;
-    thinkingLineHook = InfoLine;
-    iterationEndHook = InfoAfterIteration;
+    SetMoveNowRequest(0);
+    InstallSearchHooks(PollDuringSearch, InfoLine, InfoAfterIteration);
     shownDepth = 0;
     Move best{};
     SearchRoot(depth, timeBudget, hardTimeLimit, best, rootScore);
-    searchPollHook = nullptr;
-    thinkingLineHook = nullptr;
-    iterationEndHook = nullptr;
-    nodeLimit = savedNodeLimit;
+    InstallSearchHooks(nullptr, nullptr, nullptr);
+    SetNodeLimit(savedNodeLimit);
 
     // The root always returns one of its moves; should it not, any legal
     // move is better than none.

@@ -29,7 +29,7 @@ FILE* commandStream = nullptr;
 void InitialiseOnce() {
     if (initDone == 0) {
         InitialiseXboardGame();
-        initDone = 1;
+        MarkInitialised();
     }
 }
 
@@ -44,7 +44,7 @@ bool Quit(const char*) {
 
 bool Exit(const char*) {
     if (analyzeMode == 0) return false;
-    analyzeMode = 0;
+    SetAnalyzeMode(0);
     return true;
 }
 
@@ -95,14 +95,14 @@ bool Memory(const char* arguments) {
     int32_t megabytes = 0;
     if (!ReadNumber(arguments, megabytes)) return true;
     const int32_t bits = HashBitsOfMemory(megabytes);
-    if (bits != 0) requestedTtBits = bits;
+    if (bits != 0) RequestTableBits(bits);
     return true;
 }
 
 bool Ics(const char*) {
     // The character right after "ics " tells: '-' means no server.
     bool noServer = std::strlen(inputLine) > 4 && inputLine[4] == '-';
-    icsMode = noServer ? 0 : 1;
+    SetIcsMode(noServer ? 0 : 1);
     return true;
 }
 
@@ -118,11 +118,11 @@ bool Told(const char*) {
 bool Silent(const char*) { return true; }
 
 bool New(const char*) {
-    initDone = 1;
+    MarkInitialised();
     InitialiseXboardGame();
     SetForceMode(0);
     SetEngineSide(BLACK);
-    moveCount = 0;
+    SetMoveCount(0);
     if (icsMode) Say("tellics say Thanks for playing me!\n");
     return true;
 }
@@ -140,9 +140,7 @@ bool Edit(const char*) {
 // to move follows the command. Later in a game it is left alone: the
 // interface then names the side that is on move anyway.
 void SideToMoveBeforeAnyMove(Colour colour) {
-    if (ply != 0 || sideToMove == colour) return;
-    sideToMove = colour;
-    hashKey[0] ^= movedHash;
+    if (ply == 0) SetSideToMove(colour);
 }
 
 bool White(const char*) {
@@ -240,10 +238,10 @@ bool Name(const char* arguments) {
 
 bool Analyze(const char*) {
     InitialiseOnce();
-    analyzeMode = 1;
+    SetAnalyzeMode(1);
     AnalyzeTimeLimits(ANALYZE_TIME_BUDGET);
     SetForceMode(1);
-    maxSearchDepth = ANALYZE_DEPTH;
+    SetMaxSearchDepth(ANALYZE_DEPTH);
     // The side to move is the set-up's own; the best move is not played.
     if (PositionIsPlayable(true)) {
         Move best;
@@ -265,19 +263,18 @@ bool Level(const char* arguments) {
 }
 
 bool MoveNow(const char*) {
-    moveNowRequest = 1;
-    stopSearch = 1;
+    RequestMoveNow();
     return true;
 }
 
 bool Post(const char*) {
-    postThinking = 1;
+    SetPostThinking(1);
     Say("Thinking output (pv lines) is on\n");
     return true;
 }
 
 bool NoPost(const char*) {
-    postThinking = 0;
+    SetPostThinking(0);
     Say("Thinking output (pv lines) is off\n");
     return true;
 }
@@ -384,7 +381,7 @@ void GoCommand() {
     SetForceMode(0);
     if (moveCount > 0) {
         // Plies entered in force mode become the opponent's move count.
-        moveCount = moveCount / 2 + (sideToMove == BLACK ? 1 : 0);
+        SetMoveCount(moveCount / 2 + (sideToMove == BLACK ? 1 : 0));
         GoTimeAdjustment();
     }
 }
@@ -392,8 +389,7 @@ void GoCommand() {
 LoopEnd CommandLoop(FILE* stream, bool (*otherProtocol)(const char* line)) {
     commandStream = stream;
     inputStream = stream;
-    searchPollHook = AnalysisInputWaits;
-    thinkingLineHook = PrintThinkingLine;
+    InstallSearchHooks(AnalysisInputWaits, PrintThinkingLine, nullptr);
     SetForceMode(1);
     bool firstCommand = true;
     for (;;) {

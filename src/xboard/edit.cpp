@@ -29,28 +29,23 @@ void FinishEdit(Colour keptSide) {
         Square king;
         Square rook;
         uint8_t bit;
-        int side;
     };
     static constexpr Right rights[4] = {
-        {WHITE, 37, 40, CASTLE_WK, 0},
-        {WHITE, 37, 33, CASTLE_WQ, 1},
-        {BLACK, 149, 152, CASTLE_BK, 0},
-        {BLACK, 149, 145, CASTLE_BQ, 1},
+        {WHITE, 37, 40, CASTLE_WK},
+        {WHITE, 37, 33, CASTLE_WQ},
+        {BLACK, 149, 152, CASTLE_BK},
+        {BLACK, 149, 145, CASTLE_BQ},
     };
     for (const Right& r : rights) {
-        if (Holds(r.king, KING | r.colour) && Holds(r.rook, ROOK | r.colour)) {
-            castlingRights[ply] |= r.bit;
-            hashKey[ply] ^= castlingHashTable[r.colour][r.side];
-        }
+        if (Holds(r.king, KING | r.colour) && Holds(r.rook, ROOK | r.colour)) GrantCastlingRight(r.bit);
     }
-    sideToMove = keptSide;
-    if (keptSide == BLACK) hashKey[ply] ^= movedHash;
+    SetSideToMove(keptSide);
 }
 
 }  // namespace
 
 void EditMode(FILE* stream) {
-    positionEdited = 1;
+    MarkPositionEdited();
     const Colour keptSide = sideToMove;
     ResetBoard();
     ClearHistoryTable();
@@ -63,11 +58,11 @@ void EditMode(FILE* stream) {
             colour = Opponent(colour);
             continue;
         }
-        const bool pieceLetter = first == 'B' || first == 'K' || first == 'N' || first == 'P' ||
+        const bool isPieceLetter = first == 'B' || first == 'K' || first == 'N' || first == 'P' ||
                                  first == 'Q' || first == 'R';
         const char file = inputLine[1];
         const char rank = file != 0 ? inputLine[2] : 0;
-        if (pieceLetter && file >= 'a' && file <= 'h' && rank >= '1' && rank <= '8') {
+        if (isPieceLetter && file >= 'a' && file <= 'h' && rank >= '1' && rank <= '8') {
             const char pieceText[5] = {colour == WHITE ? 'W' : 'B', first, file, rank, 0};
             PlacePieceFromText(pieceText);
         }

@@ -79,7 +79,7 @@ RootOutcome SearchForEngine(int depthLimit, Move& best) {
     }
     if (outcome == RootOutcome::Checkmated || outcome == RootOutcome::Stalemated) {
         SetEngineSide(BLACK);
-        moveNowRequest = 1;
+        SetMoveNowRequest(1);
         SetForceMode(1);
     }
     return outcome;

@@ -72,7 +72,7 @@ void ParseMoveText(char* text) {
     }
 
     const bool force = forceMode != 0;
-    PieceCode promotionKind = 0;
+    PieceCode promoted = 0;
     bool readyToMatch = false;  // the text is in the form the candidates are compared with
 
     if (!force) {
@@ -98,12 +98,12 @@ void ParseMoveText(char* text) {
             } else if ((!std::strcmp(text, "e8c8") || !std::strcmp(text, "e1c1")) &&
                        (rights & (white ? CASTLE_WQ : CASTLE_BQ))) {
                 std::strcpy(text, "0-0-0");
-                longCastlingFlag = 1;
+                MarkLongCastling();
                 readyToMatch = true;
             }
         }
         if (!readyToMatch) {
-            promotionKind = TakePromotionLetter(text);
+            promoted = TakePromotionLetter(text);
             ConvertCoordinates(text);
         }
     }
@@ -124,14 +124,14 @@ void ParseMoveText(char* text) {
     for (int i = 0; i < count; ++i) {
         const Move& move = list[i];
         if (kingSideOnly && !(move.flags & MOVE_CASTLE_KING)) continue;
-        if (promotionKind != 0 && (move.promotion & promotionKind) == 0) continue;
+        if (promoted != 0 && (move.promotion & promoted) == 0) continue;
         char candidate[8];
         FormatMoveText(move, candidate);
         const char* start = candidate;
         while (*start == ' ') ++start;
         if (std::strncmp(start, text, length) == 0) {
             MakeMove(move);
-            ++moveCount;
+            CountMove();
             played = true;
             break;
         }
