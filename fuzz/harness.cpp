@@ -75,56 +75,6 @@ int CloseInput(void* cookie) {
     return 0;
 }
 
-// Tables the initialisation builds; a fresh process has them all zero, and
-// so must every run, so that nothing read before the first "new" is
-// masked by an earlier run.
-void ClearBuiltTables() {
-    std::memset(knightTargets, 0, sizeof knightTargets);
-    std::memset(diagonalRays, 0, sizeof diagonalRays);
-    std::memset(orthogonalRays, 0, sizeof orthogonalRays);
-    std::memset(pawnPush, 0, sizeof pawnPush);
-    std::memset(pawnCaptureTargets, 0, sizeof pawnCaptureTargets);
-    std::memset(pieceLetter, 0, sizeof pieceLetter);
-    std::memset(squareIndex64, 0, sizeof squareIndex64);
-    std::memset(indexSquare64, 0, sizeof indexSquare64);
-    std::memset(promotionIndex, 0, sizeof promotionIndex);
-    std::memset(promotionKind, 0, sizeof promotionKind);
-    std::memset(flagsCode, 0, sizeof flagsCode);
-    std::memset(codeFlags, 0, sizeof codeFlags);
-
-    std::memset(pawnHashTable, 0, sizeof pawnHashTable);
-    std::memset(knightHashTable, 0, sizeof knightHashTable);
-    std::memset(bishopHashTable, 0, sizeof bishopHashTable);
-    std::memset(rookHashTable, 0, sizeof rookHashTable);
-    std::memset(queenHashTable, 0, sizeof queenHashTable);
-    std::memset(kingHashTable, 0, sizeof kingHashTable);
-    std::memset(enPassantHashTable, 0, sizeof enPassantHashTable);
-    std::memset(castlingHashTable, 0, sizeof castlingHashTable);
-    movedHash = 0;
-
-    std::memset(pieceValue, 0, sizeof pieceValue);
-    std::memset(workPawnTable, 0, sizeof workPawnTable);
-    std::memset(workPawnTableLong, 0, sizeof workPawnTableLong);
-    std::memset(workPawnTableEnd, 0, sizeof workPawnTableEnd);
-    std::memset(workKnightTable, 0, sizeof workKnightTable);
-    std::memset(workBishopTable, 0, sizeof workBishopTable);
-    std::memset(workRookTable, 0, sizeof workRookTable);
-    std::memset(workQueenTable, 0, sizeof workQueenTable);
-    std::memset(workKingTable, 0, sizeof workKingTable);
-    std::memset(evalTable, 0, sizeof evalTable);
-}
-
-// The table's own settings and statistics (the table itself is freed).
-void ResetTableState() {
-    transpo = ref = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 1;
-    nrTtBits = 0;
-    keepMethod = KEEP_NEW;
-    ageLimit = 720;
-    traceDepth = 0;
-    nodeLimit = 0xFFFFFFFFu;
-    ttReads = ttHits = ttWrites = ttCollisions = illegalTtMoves = 0;
-}
-
 std::string workDirectory;
 
 std::string SettingsPath() { return workDirectory + "/velmoro.ini"; }
@@ -144,11 +94,6 @@ void ApplyLimits(const Limits& limits) {
     if (depthCap > limits.depthCap) depthCap = limits.depthCap;
     if (maxSearchDepth > limits.depthCap) maxSearchDepth = limits.depthCap;
     if (timeBudget > limits.timeBudgetMs) timeBudget = limits.timeBudgetMs;
-    // A "memory" command has chosen its size by now; the next "new" sets up
-    // the table at the harness's size instead (page-faulting up to 160 MB
-    // per "new" would dominate every run). The fuzz targets also bound the
-    // set-up itself (table_size.cpp), which a settings file reaches too.
-    if (requestedTtBits > limits.tableBits) requestedTtBits = limits.tableBits;
     // What is left of the run's nodes bounds the next search: counted from
     // its start, so a search read from while it runs (analysis, UCI) is
     // held to less. "new" lifts the limit; the next read sets it again.
@@ -199,23 +144,21 @@ void ResetEngine(const Limits& limits) {
     // After an unwind the root paths may still point into the path pool;
     // they are dropped, never walked, and the pools are freed whole.
     for (PvNode*& path : rootPaths) path = nullptr;
-    ResetSearchStateForTests();
+    ResetSearchState();
     ReleasePathPool();
     ReleaseMovePool();
-    ReleaseTranspositionTable();
     ResetTableState();
-
     RestoreSettingDefaults();
     ResetEvalState();
-    ResetPositionStateForTests();
+    ResetBoardState();
     ResetXboardState();
-    ResetAllocationCounters();
-    ClearBuiltTables();
 
     depthCap = limits.depthCap;
     pollInterval = limits.pollInterval;
     requestedTtBits = limits.tableBits;
-    tableBitsLimit = limits.tableBits;
+    // Every table at the harness's size or smaller, however it is asked for
+    // (the command line, "memory", a settings file, UCI's Hash).
+    SetTableBitsCap(limits.tableBits);
     account = NodeAccount{searchStartTime, 0, 0};
 }
 

@@ -34,10 +34,6 @@ struct Limits {
     uint32_t pollInterval = 64;
 };
 
-// The largest table the fuzz targets set up, in bits of its entry count
-// (the limits' tableBits, set by ResetEngine).
-inline int32_t tableBitsLimit = 8;
-
 // One-time set-up of a harness process: a fixed key seed, a private empty
 // working directory for the runs (removed at exit), and, when quiet, the engine's output
 // sent to /dev/null (the fuzzer's reports go to stderr).

@@ -79,7 +79,7 @@ int BenchMain(int argc, char** argv, const char* usageName) {
             ResetCoreState();
             RestoreSettingDefaults();
             ResetEvalState();
-            ResetSearchStateForTests();
+            ResetSearchState();
             SetUpTablesForTools(kKeySeed);
             if (!SetupFromFen(position.fen)) {
                 std::fprintf(stderr, "bad position %d: %s\n", index, position.fen);

@@ -2,7 +2,14 @@
 
 #include <cstring>
 
-void ResetPositionStateForTests() {
+#include "board/geometry.h"
+#include "board/keys.h"
+#include "board/move_list.h"
+#include "board/move_text.h"
+#include "board/movegen.h"
+#include "board/sum_tables.h"
+
+void ResetPositionState() {
     std::memset(board, 0, sizeof board);
     sideToMove = WHITE;
     for (auto& list : pieceList) {
@@ -32,4 +39,39 @@ void ResetPositionStateForTests() {
     checkers[0] = checkers[1] = CheckerInfo{};
     std::memset(pinDirection, 0, sizeof pinDirection);
     pinnedSquareBits = 0;
+}
+
+void ResetBoardState() {
+    ResetPositionState();
+
+    std::memset(knightTargets, 0, sizeof knightTargets);
+    std::memset(diagonalRays, 0, sizeof diagonalRays);
+    std::memset(orthogonalRays, 0, sizeof orthogonalRays);
+    std::memset(pawnPush, 0, sizeof pawnPush);
+    std::memset(pawnCaptureTargets, 0, sizeof pawnCaptureTargets);
+    std::memset(pieceLetter, 0, sizeof pieceLetter);
+    std::memset(squareIndex64, 0, sizeof squareIndex64);
+    std::memset(indexSquare64, 0, sizeof indexSquare64);
+    std::memset(promotionIndex, 0, sizeof promotionIndex);
+    std::memset(promotionKind, 0, sizeof promotionKind);
+    std::memset(flagsCode, 0, sizeof flagsCode);
+    std::memset(codeFlags, 0, sizeof codeFlags);
+
+    std::memset(pawnHashTable, 0, sizeof pawnHashTable);
+    std::memset(knightHashTable, 0, sizeof knightHashTable);
+    std::memset(bishopHashTable, 0, sizeof bishopHashTable);
+    std::memset(rookHashTable, 0, sizeof rookHashTable);
+    std::memset(queenHashTable, 0, sizeof queenHashTable);
+    std::memset(kingHashTable, 0, sizeof kingHashTable);
+    std::memset(enPassantHashTable, 0, sizeof enPassantHashTable);
+    std::memset(castlingHashTable, 0, sizeof castlingHashTable);
+    movedHash = 0;
+
+    ClearPieceValues();
+    ClearEvalTables();
+    SetExchangeBonus(1);
+
+    ResetMoveListCounter();
+    ResetGeneratorStatistics();
+    KeepMoveTextContext(BLACK, true);
 }

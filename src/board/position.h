@@ -72,5 +72,10 @@ inline uint64_t pinnedSquareBits = 0;
 inline uint32_t HashLow(uint64_t key) { return static_cast<uint32_t>(key); }
 inline uint32_t HashHigh(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
 
-// Restores every variable above to its start-of-process value (tests).
-void ResetPositionStateForTests();
+// Restores every variable above to its start-of-process value.
+void ResetPositionState();
+// All of board's state as at the start of the process: the position, the
+// tables the initialisation builds (geometry, keys, piece letters, move
+// codes), the evaluation's tables kept here, the counters and the text
+// context. The move-list pool is released separately (ReleaseMovePool).
+void ResetBoardState();

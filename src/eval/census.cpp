@@ -91,4 +91,6 @@ void ResetEvalState() {
     rookBonus = 0;
     endgameReached = 0;
     longCastlingFlag = 0;
+    // Derived from the settings and rebuilt before every search.
+    ClearWorkTables();
 }

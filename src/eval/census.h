@@ -16,7 +16,7 @@ inline int32_t pawnsOnly[2] = {0, 0};
 // when the material looks drawn (two pieces left that cannot win: the move
 // cycle then accepts draws).
 bool MaterialCensus(Colour engineSide);
-// The census flags, the value bonuses and the game phase back to their
-// start-of-process values (a new game of a front end that reuses the
-// process, and the tests).
+// The census flags, the value bonuses, the game phase and the working
+// tables back to their start-of-process values (a new game of a front end
+// that reuses the process, and the tests).
 void ResetEvalState();

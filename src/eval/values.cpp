@@ -166,6 +166,17 @@ int BuiltinTableValue(BuiltinTable table, Colour colour, int file, int rank) {
     return 0;
 }
 
+void ClearWorkTables() {
+    std::memset(workPawnTable, 0, sizeof workPawnTable);
+    std::memset(workPawnTableLong, 0, sizeof workPawnTableLong);
+    std::memset(workPawnTableEnd, 0, sizeof workPawnTableEnd);
+    std::memset(workKnightTable, 0, sizeof workKnightTable);
+    std::memset(workBishopTable, 0, sizeof workBishopTable);
+    std::memset(workRookTable, 0, sizeof workRookTable);
+    std::memset(workQueenTable, 0, sizeof workQueenTable);
+    std::memset(workKingTable, 0, sizeof workKingTable);
+}
+
 void SetPieceValues() {
     // The settings may hold any 32-bit value: the sums are formed in 64
     // bits, and each value is then stored in its 16 bits. Doubled pawn

@@ -36,6 +36,8 @@ enum class BuiltinTable { Pawn, PawnLong, PawnEnd, Knight, Bishop, Rook, Queen, 
 int BuiltinTableValue(BuiltinTable table, Colour colour, int file, int rank);
 
 void SetPieceValues();
+// The working tables zeroed, as at the start of the process.
+void ClearWorkTables();
 // The working tables from the built-in ones, scaled for the side the engine
 // plays.
 void ScalePieceSquareTables(Colour engineSide);

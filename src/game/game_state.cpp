@@ -36,7 +36,7 @@ void ResetClockAndCounters() {
 }
 
 void ResetCoreState() {
-    ResetSearchSwitchesForTests();
+    ResetSearchSwitches();
     SetEngineSide(BLACK);
     SetForceMode(1);
     ResetClockAndCounters();

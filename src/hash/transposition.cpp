@@ -60,9 +60,24 @@ inline bool IsOld(const TtEntry& entry, int referencePly) {
     return static_cast<int>(ageLimit) + static_cast<int>(entry.timeStamp) < referencePly;
 }
 
+int32_t tableBitsCap = 0;
+
 }  // namespace
 
+void SetTableBitsCap(int32_t bits) { tableBitsCap = bits; }
+
+void ResetTableState() {
+    ReleaseTranspositionTable();
+    transpo = ref = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 1;
+    nrTtBits = 0;
+    keepMethod = KEEP_NEW;
+    ageLimit = 720;
+    ResetTableStatistics();
+    tableBitsCap = 0;
+}
+
 void InitTranspositionTable(int32_t requestedBits, uint8_t method) {
+    if (tableBitsCap != 0 && (requestedBits == 0 || requestedBits > tableBitsCap)) requestedBits = tableBitsCap;
     transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
     int bits = requestedBits != 0 ? requestedBits : kDefaultBits;
     if (bits > kMaxBits || bits < 0) {

@@ -138,3 +138,10 @@ int TtHashfull();
 uint32_t TtExpectedCollisions(uint32_t n);
 // Frees the table (tests, end of process).
 void ReleaseTranspositionTable();
+// The largest table any request may set up, in bits (0: no cap, the
+// default). A harness that must stay small sets it: every request, by
+// whatever way it came, for more bits or for the default is lowered to it.
+void SetTableBitsCap(int32_t bits);
+// The table freed and every value above back to its start-of-process
+// value (the cap included).
+void ResetTableState();

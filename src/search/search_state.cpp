@@ -16,7 +16,7 @@ void SetDeadlinesFromNow(int32_t budget, int32_t hardLimit) {
     searchHardDeadline = hardLimit == NO_HARD_LIMIT ? INT64_MAX : now + hardLimit;
 }
 
-void ResetSearchSwitchesForTests() {
+void ResetSearchSwitches() {
     analyzeMode = 0;
     postThinking = 1;
     icsMode = 0;
@@ -47,8 +47,8 @@ void ResetSearchGameState() {
     ResetGeneratorStatistics();
 }
 
-void ResetSearchStateForTests() {
-    ResetSearchSwitchesForTests();
+void ResetSearchState() {
+    ResetSearchSwitches();
     for (PvNode*& path : rootPaths) {
         FreePath(path);
         path = nullptr;

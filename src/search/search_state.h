@@ -127,6 +127,6 @@ inline void MakeAndFetch(const Move& move) {
 // switches, its hooks and the poll interval are kept.
 void ResetSearchGameState();
 // Restores the search state to its start-of-process values (tests).
-void ResetSearchStateForTests();
+void ResetSearchState();
 // The front end's switches above and the hook alone (the driver's reset).
-void ResetSearchSwitchesForTests();
+void ResetSearchSwitches();

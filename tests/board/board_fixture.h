@@ -98,7 +98,7 @@ inline Move Play(const std::string& name) {
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetPositionStateForTests();
+        ResetPositionState();
         ResetCoreState();
         ResetEvalState();
         RestoreSettingDefaults();

@@ -195,14 +195,14 @@ TEST(HashKeys, GetHashTableWithoutKindBitReportsAndYieldsZeroKeys) {
 class PositionKeys : public testing::Test {
 protected:
     void SetUp() override {
-        ResetPositionStateForTests();
+        ResetPositionState();
         CaptureOutput([] {
             SetUpTablesForTools(31337);
             ResetBoard();
             SetupInitialPosition();
         });
     }
-    void TearDown() override { ResetPositionStateForTests(); }
+    void TearDown() override { ResetPositionState(); }
 
     static uint64_t Piece(const uint64_t (*table)[SQUARE_LIMIT], Colour c, const char* sq) {
         return table[c][Sq(sq)];

@@ -30,8 +30,8 @@ protected:
     static void ResetAll() {
         RestoreSettingDefaults();
         ResetEvalState();
-        ResetSearchStateForTests();
-        ResetPositionStateForTests();
+        ResetSearchState();
+        ResetPositionState();
         ResetXboardState();
     }
     // Sets up the position (its reset prints nothing the tests look at).

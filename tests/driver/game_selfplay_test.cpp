@@ -137,7 +137,7 @@ void ExpectCountersZero(EngineProcess& engine) {
 }  // namespace
 
 TEST(SelfPlay, CompleteGameBetweenTwoEngines) {
-    ResetPositionStateForTests();
+    ResetPositionState();
     ResetXboardState();
     testing::internal::CaptureStdout();   // the local board's set-up remarks
     SetUpTablesForTools(777);

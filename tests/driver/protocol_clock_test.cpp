@@ -19,7 +19,7 @@ protected:
     void SetUp() override { ResetXboardState(); }
     void TearDown() override {
         ResetXboardState();
-        ResetPositionStateForTests();
+        ResetPositionState();
     }
 };
 

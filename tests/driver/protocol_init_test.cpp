@@ -35,7 +35,7 @@ protected:
     }
     static void ResetAll() {
         ResetXboardState();
-        ResetPositionStateForTests();
+        ResetPositionState();
         RestoreSettingDefaults();
     }
     // Runs the sequence with a small table; returns what it printed.

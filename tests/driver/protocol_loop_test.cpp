@@ -22,7 +22,7 @@ protected:
     void TearDown() override { ResetAll(); }
     static void ResetAll() {
         ResetXboardState();
-        ResetPositionStateForTests();
+        ResetPositionState();
         RestoreSettingDefaults();
     }
     // Runs the loop over the input until its end.

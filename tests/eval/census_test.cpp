@@ -21,7 +21,7 @@ protected:
     static void Reset() {
         RestoreSettingDefaults();
         ResetEvalState();
-        ResetPositionStateForTests();
+        ResetPositionState();
         ResetCoreState();
         pawn_value = pawn_value_endgame = 80;
         use_insuf_draw = 0;

@@ -21,7 +21,7 @@ protected:
     static void Reset() {
         RestoreSettingDefaults();
         ResetEvalState();
-        ResetPositionStateForTests();
+        ResetPositionState();
         ResetCoreState();
         // The defaults these tests rely on, whatever the reset functions cover.
         pawn_value = 80;

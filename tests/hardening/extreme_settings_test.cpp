@@ -33,8 +33,8 @@ protected:
     static void Reset() {
         RestoreSettingDefaults();
         ResetEvalState();
-        ResetSearchStateForTests();
-        ResetPositionStateForTests();
+        ResetSearchState();
+        ResetPositionState();
         ResetXboardState();
     }
 };

@@ -71,7 +71,7 @@ class TranspositionTable : public testing::Test {
 protected:
     void SetUp() override {
         RestoreSettingDefaults();
-        ResetSearchStateForTests();
+        ResetSearchState();
         Use_New = Use_BigAll = Use_Deep = Use_Old = 0;
         Use_Big1 = 1;
         keepMethod = KEEP_NEW;
@@ -89,8 +89,8 @@ protected:
         requestedTtBits = 0;
         keepMethod = KEEP_NEW;
         RestoreSettingDefaults();
-        ResetSearchStateForTests();
-        ResetPositionStateForTests();
+        ResetSearchState();
+        ResetPositionState();
     }
 
     static constexpr uint32_t kLevel = 128;

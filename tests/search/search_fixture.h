@@ -64,8 +64,8 @@ protected:
         ResetCoreState();
         RestoreSettingDefaults();
         ResetEvalState();
-        ResetSearchStateForTests();
-        ResetPositionStateForTests();
+        ResetSearchState();
+        ResetPositionState();
         allocatedMoveLists = 0;
         allocatedPathMoves = 0;
         SetUpTablesForTools(12345);
@@ -83,7 +83,7 @@ protected:
     void TearDown() override {
         EXPECT_EQ(allocatedMoveLists, 0) << "move lists leaked";
         EXPECT_EQ(allocatedPathMoves, 0) << "path elements leaked";
-        ResetSearchStateForTests();
+        ResetSearchState();
         ResetCoreState();
         RestoreSettingDefaults();
         ResetEvalState();

@@ -27,8 +27,8 @@ namespace {
 class Evaluation : public testing::Test {
 protected:
     void SetUp() override {
-        ResetPositionStateForTests();
-        ResetSearchStateForTests();
+        ResetPositionState();
+        ResetSearchState();
         RestoreSettingDefaults();
         Quietly([] { SetUpTablesForTools(4711); });
         transpo = 1;
@@ -41,8 +41,8 @@ protected:
         ReleaseTranspositionTable();
         requestedTtBits = 0;
         keepMethod = KEEP_NEW;
-        ResetPositionStateForTests();
-        ResetSearchStateForTests();
+        ResetPositionState();
+        ResetSearchState();
         RestoreSettingDefaults();
     }
     static void Setup(const char* fen) {

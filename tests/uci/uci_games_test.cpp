@@ -257,7 +257,9 @@ TEST(UciGames, TheLastLineShowsTheMovePlayedWithItsPath) {
             EXPECT_GE(std::stoi(m[2]), std::stoi(m[1])) << text;   // seldepth
             EXPECT_LE(std::stoi(m[3]), 1000) << text;             // hashfull
             // A path, not just the move, where the search had one.
-            if (std::stoi(m[1]) >= 3) EXPECT_NE(m[4].str().find(' '), std::string::npos) << text;
+            if (std::stoi(m[1]) >= 3) {
+                EXPECT_NE(m[4].str().find(' '), std::string::npos) << text;
+            }
         }
         engine.Send("quit");
         engine.Finish();
