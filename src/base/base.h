@@ -4,5 +4,6 @@
 
 #include "base/clock.h"
 #include "base/exit.h"
+#include "base/line_reader.h"
 #include "base/report.h"
 #include "base/text.h"

@@ -1,7 +1,5 @@
 #include "uci/io.h"
 
-#include <poll.h>
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -10,82 +8,21 @@
 
 namespace {
 
-// One line being assembled, byte by byte (getc on an unbuffered stream, so
-// that stdio never holds bytes ahead of the descriptor a poll looks at).
-struct Assembly {
-    FILE* stream = nullptr;
-    char text[UCI_LINE_SIZE] = {};
-    int length = 0;
-    bool tooLong = false;
-    bool nul = false;
-    bool carriageReturn = false;   // held back: dropped when '\n' follows
-    bool started = false;
-};
-
-Assembly input;
-
-void ClearAssembly() {
-    input.length = 0;
-    input.text[0] = 0;
-    input.tooLong = false;
-    input.nul = false;
-    input.carriageReturn = false;
-    input.started = false;
-}
-
-void UseStream(FILE* stream) {
-    if (input.stream != stream) {
-        ClearAssembly();
-        input.stream = stream;
-    }
-}
-
-void Store(char c) {
-    if (input.length >= UCI_LINE_SIZE - 1) {
-        input.tooLong = true;
-        return;
-    }
-    input.text[input.length++] = c;
-}
-
-// Takes one byte; true when it ends the line.
-bool Feed(int c) {
-    input.started = true;
-    if (c == '\n') return true;
-    if (input.carriageReturn) {
-        input.carriageReturn = false;
-        Store('\r');
-    }
-    if (c == '\r') {
-        input.carriageReturn = true;
-    } else if (c == 0) {
-        input.nul = true;
-    } else {
-        Store(static_cast<char>(c));
-    }
-    return false;
-}
+// The line being read (up to UCI_LINE_SIZE - 1 characters).
+static_assert(UCI_LINE_SIZE <= LineAssembly::CAPACITY_LIMIT, "the assembly holds a whole line");
+LineAssembly input(UCI_LINE_SIZE);
 
 // Hands the assembled line out; at the end of input with nothing read, End.
-UciLineStatus Finish(char* buffer, bool endOfInput) {
+UciLineStatus Finish(char* buffer) {
     UciLineStatus status = UciLineStatus::Line;
-    if (endOfInput && !input.started) status = UciLineStatus::End;
-    else if (input.nul) status = UciLineStatus::HasNul;
-    else if (input.tooLong) status = UciLineStatus::TooLong;
+    if (!input.started) status = UciLineStatus::End;
+    else if (input.nulAt >= 0) status = UciLineStatus::HasNul;
+    else if (input.overflowed) status = UciLineStatus::TooLong;
     const int length = status == UciLineStatus::Line ? input.length : 0;
     std::memcpy(buffer, input.text, static_cast<size_t>(length));
     buffer[length] = 0;
-    ClearAssembly();
+    ClearLine(input);
     return status;
-}
-
-// The next byte, a read interrupted by a signal retried.
-int NextByte(FILE* stream) {
-    for (;;) {
-        const int c = std::getc(stream);
-        if (c != EOF || !std::ferror(stream) || errno != EINTR) return c;
-        std::clearerr(stream);
-    }
 }
 
 // Remarks: the texts the engine's layers Say while they are on, cut into
@@ -133,40 +70,18 @@ void WriteRemarks(const char* data, size_t size) {
 }  // namespace
 
 UciLineStatus UciReadLine(FILE* stream, char* buffer) {
-    UseStream(stream);
-    for (;;) {
-        const int c = NextByte(stream);
-        if (c == EOF) return Finish(buffer, true);
-        if (Feed(c)) return Finish(buffer, false);
-    }
+    ReadLineBytes(input, stream);
+    return Finish(buffer);
 }
 
 bool UciPollLine(FILE* stream, char* buffer, UciLineStatus& status) {
-    UseStream(stream);
-    const int fd = fileno(stream);
-    for (;;) {
-        if (fd >= 0) {
-            pollfd request{fd, POLLIN, 0};
-            if (poll(&request, 1, 0) <= 0) return false;
-        }
-        const int c = std::getc(stream);
-        if (c == EOF) {
-            if (std::ferror(stream) && errno == EINTR) {
-                std::clearerr(stream);
-                return false;
-            }
-            status = Finish(buffer, true);
-            return true;
-        }
-        if (Feed(c)) {
-            status = Finish(buffer, false);
-            return true;
-        }
-    }
+    if (!PollLineBytes(input, stream)) return false;
+    status = Finish(buffer);
+    return true;
 }
 
 void UciResetInput() {
-    ClearAssembly();
+    ClearLine(input);
     input.stream = nullptr;
 }
 
