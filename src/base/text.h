@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Copies the first blank-delimited word at text into word (at most
 // wordSize - 1 characters, always terminated; the rest of a longer word is
@@ -18,3 +20,10 @@ bool ReadNumber(const char*& text, int32_t& value);
 
 // Clamps a 64-bit value to the range of a signed 32-bit variable.
 int32_t ClampToInt32(int64_t value);
+
+// The words of text, split at blanks and tabs.
+std::vector<std::string> SplitWords(const char* text);
+
+// A whole word as a decimal integer with an optional sign, clamped to the
+// 64-bit range; false when the word is anything else.
+bool ParseInteger(const char* word, int64_t& value);

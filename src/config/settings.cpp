@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t TIME_ADJUST_DEFAULT = 60;
 
 }  // namespace
 

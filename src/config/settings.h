@@ -15,6 +15,7 @@ inline int32_t resign_count;
 // Put back to its default before every read (RestoreTimeAdjust): it holds
 // the file's value only while the file sets it.
 inline int32_t timeAdjust;
+constexpr int32_t TIME_ADJUST_DEFAULT = 60;
 inline int32_t pawn_value;
 inline int32_t knight_value;
 inline int32_t bishop_value;

@@ -95,7 +95,7 @@ void InitialiseEngine() {
     ResetAllocationCounters();
 
     SetForceMode(0);
-    maxSearchDepth = 80;
+    maxSearchDepth = DEFAULT_DEPTH_CAP;
     moveCount = 0;
     ResetMoveAllowance();
 }

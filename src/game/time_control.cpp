@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int32_t SD_TIME_BUDGET = 33554432;   // ms: long enough that the depth limit decides
-constexpr int64_t DEFAULT_TIME_DIVISOR = 140;  // 200 minus the default adjustment of 60
+constexpr int64_t DEFAULT_TIME_DIVISOR = 200 - TIME_ADJUST_DEFAULT;
 
 // Share of the remaining clock a search may never pass: at the default
 // adjustment the allowance is 1/140 of the clock, and an iteration begun

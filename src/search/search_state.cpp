@@ -31,7 +31,7 @@ void ResetSearchGameState() {
     leafCount = 0;
     virtualNodeCount = 0;
     quiesCount = 0;
-    depthCap = 80;
+    depthCap = DEFAULT_DEPTH_CAP;
     startPly = 0;
     searchStartTime = 0.0;
     searchDeadline = 0;

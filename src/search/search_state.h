@@ -35,7 +35,10 @@ inline uint32_t leafCount = 0;
 inline uint32_t virtualNodeCount = 0;
 inline uint32_t quiesCount = 0;
 
-inline int32_t depthCap = 80;
+// The deepest iteration: the initialisation's depth limit, lowered to 10 for
+// good once the side to move is down to a bare king or pawns.
+constexpr int32_t DEFAULT_DEPTH_CAP = 80;
+inline int32_t depthCap = DEFAULT_DEPTH_CAP;
 inline uint16_t startPly = 0;
 inline PvNode* rootPaths[256];
 inline double searchStartTime = 0.0;

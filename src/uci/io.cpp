@@ -85,48 +85,6 @@ void UciResetInput() {
     input.stream = nullptr;
 }
 
-const char* UciFirstWord(const char* text, char* word, int size) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    const char* p = text;
-    while (blank(*p)) ++p;
-    word[0] = 0;
-    if (*p == 0) return nullptr;
-    int n = 0;
-    for (; *p != 0 && !blank(*p); ++p)
-        if (n < size - 1) word[n++] = *p;
-    word[n] = 0;
-    return p;
-}
-
-std::vector<std::string> UciWords(const char* text) {
-    std::vector<std::string> words;
-    const char* p = text;
-    for (;;) {
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p == 0) break;
-        const char* start = p;
-        while (*p != 0 && *p != ' ' && *p != '\t') ++p;
-        words.emplace_back(start, static_cast<size_t>(p - start));
-    }
-    return words;
-}
-
-bool UciInteger(const char* word, int64_t& value) {
-    const char* p = word;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    if (*p < '0' || *p > '9') return false;
-    uint64_t magnitude = 0;
-    const uint64_t limit = negative ? static_cast<uint64_t>(INT64_MAX) + 1 : static_cast<uint64_t>(INT64_MAX);
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        const uint64_t digit = static_cast<uint64_t>(*p - '0');
-        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
-    }
-    if (*p != 0) return false;
-    value = negative ? (magnitude == limit ? INT64_MIN : -static_cast<int64_t>(magnitude)) : static_cast<int64_t>(magnitude);
-    return true;
-}
-
 void UciSend(const char* format, ...) {
     FlushRemarks();
     char text[UCI_LINE_SIZE + 64];

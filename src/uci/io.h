@@ -34,16 +34,6 @@ bool UciPollLine(FILE* stream, char* buffer, UciLineStatus& status);
 // Drops a partly read line (tests, a new session).
 void UciResetInput();
 
-// Copies the first word of text (delimited by blanks and line ends) into word (at most
-// size - 1 characters; the rest of a longer word is dropped). Returns the
-// text after it, or nullptr when text holds no word.
-const char* UciFirstWord(const char* text, char* word, int size);
-// The words of text, split at blanks and tabs.
-std::vector<std::string> UciWords(const char* text);
-// A whole word as a decimal integer with an optional sign, clamped to the
-// 64-bit range; false when the word is anything else.
-bool UciInteger(const char* word, int64_t& value);
-
 // Writes one protocol line, with printf formatting; the line end is added.
 [[gnu::format(printf, 1, 2)]] void UciSend(const char* format, ...);
 

@@ -21,7 +21,6 @@ namespace {
 constexpr int HASH_DEFAULT_MB = 32;   // the size "memory" maps onto the default table
 constexpr int HASH_MIN_MB = 1;
 constexpr int HASH_MAX_MB = 199;      // the largest size "memory" maps onto a table
-constexpr int TIME_ADJUST_DEFAULT = 60;
 constexpr int TIME_ADJUST_MAX = 199;  // the share 1/(200 - time_adjust) needs a positive divisor
 
 // Options the interface set, applied after every initialisation (the
@@ -65,7 +64,7 @@ void Identify() {
 
 unsigned long long TableBytes(int bits) { return (1ull << bits) * sizeof(TtEntry); }
 
-bool NumberValue(const std::string& text, int64_t& value) { return UciInteger(text.c_str(), value); }
+bool NumberValue(const std::string& text, int64_t& value) { return ParseInteger(text.c_str(), value); }
 
 void SetHash(const std::string& valueText) {
     int64_t megabytes = 0;
@@ -140,7 +139,7 @@ void SetOption(const char* arguments) {
 
 void Debug(const char* arguments) {
     char word[16];
-    UciFirstWord(arguments, word, sizeof word);
+    ReadWord(arguments, word, sizeof word);
     if (std::strcmp(word, "on") == 0) uciDebug = true;
     else if (std::strcmp(word, "off") == 0) uciDebug = false;
     else UciSend("info string debug: on or off expected");
@@ -149,7 +148,7 @@ void Debug(const char* arguments) {
 // "uci" once the session runs: the same answer again.
 void RunLine(const char* line, FILE* stream) {
     char word[32];
-    const char* arguments = UciFirstWord(line, word, sizeof word);
+    const char* arguments = ReadWord(line, word, sizeof word);
     if (arguments == nullptr) return;   // a blank line
     if (std::strcmp(word, "uci") == 0) Identify();
     else if (std::strcmp(word, "isready") == 0) {
@@ -233,7 +232,7 @@ void UciResetSession() {
 
 bool UciTakesFirstCommand(const char* line) {
     char word[8];
-    UciFirstWord(line, word, sizeof word);
+    ReadWord(line, word, sizeof word);
     return std::strcmp(word, "uci") == 0;
 }
 

@@ -80,7 +80,7 @@ bool Continues(const std::string& earlierBase, const std::vector<Move>& earlierM
 }  // namespace
 
 const char* CheckFen(const char* fen, std::string& normalized) {
-    const std::vector<std::string> fields = UciWords(fen);
+    const std::vector<std::string> fields = SplitWords(fen);
     if (fields.size() < 4) return Fault("%s", "a FEN needs at least four fields (board, side, castling, en passant)");
     if (fields.size() > 6) return Fault("unexpected text after the move counters: '%s'", fields[6].c_str());
 
@@ -203,7 +203,7 @@ void UciResetPosition() {
 
 void UciPositionCommand(const char* arguments) {
     UciInitialiseOnce();
-    std::vector<std::string> words = UciWords(arguments);
+    std::vector<std::string> words = SplitWords(arguments);
     size_t movesAt = 0;
     while (movesAt < words.size() && words[movesAt] != "moves") ++movesAt;
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int DEFAULT_DEPTH = 80;       // the initialisation's depth limit
 constexpr int LARGEST_DEPTH = 127;      // the search takes a signed 8-bit depth
 constexpr int32_t UNBOUNDED_BUDGET = INT32_MAX;   // ms: until "stop"
 
@@ -46,10 +45,10 @@ bool pondering = false;
 int32_t ponderBudget = 0;   // the limits "ponderhit" puts in force
 int32_t ponderHardLimit = NO_HARD_LIMIT;
 
-bool WordNumber(const std::string& word, int64_t& value) { return UciInteger(word.c_str(), value); }
+bool WordNumber(const std::string& word, int64_t& value) { return ParseInteger(word.c_str(), value); }
 
 bool ParseGo(const char* arguments, GoParameters& go) {
-    const std::vector<std::string> words = UciWords(arguments);
+    const std::vector<std::string> words = SplitWords(arguments);
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         int64_t* target = nullptr;
@@ -93,7 +92,7 @@ int32_t Clamp32(int64_t value, int64_t low, int64_t high) {
 // depth limit.
 int SetLimits(const GoParameters& go) {
     ClearFixedMoveTime();
-    int depth = DEFAULT_DEPTH;
+    int depth = DEFAULT_DEPTH_CAP;
     const bool clock = go.time[sideToMove] != ABSENT;
     if (go.moveTime != ABSENT) {
         // A fixed time per move, less the interface's overhead, with the
@@ -165,7 +164,7 @@ bool LineDuringSearch(UciLineStatus status, const char* line) {
         return false;
     }
     char word[32];
-    if (UciFirstWord(line, word, sizeof word) == nullptr) return false;
+    if (ReadWord(line, word, sizeof word) == nullptr) return false;
     if (std::strcmp(word, "isready") == 0) {
         UciSend("readyok");
         return false;
