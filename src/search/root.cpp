@@ -15,15 +15,6 @@
 
 namespace {
 
-void ResetSearchCounters() {
-    quiesCount = 0;
-    leafCount = 0;
-    interiorCount = 0;
-    virtualNodeCount = 0;
-    nodeCount = 0;
-    ResetTableStatistics();
-}
-
 // Moves list[k] and its path to the front, shifting 0..k-1 up by one.
 void MoveToFront(Move* list, int k) {
     const Move chosen = list[k];
@@ -88,7 +79,8 @@ void StartSearch(int32_t timeBudget, int32_t hardTimeLimit) {
     moveNowRequest = 0;
     searchStartTime = MonotonicSeconds();
     for (PvNode*& path : rootPaths) path = nullptr;
-    ResetSearchCounters();
+    ResetNodeCounters();
+    ResetTableStatistics();
     if (bareKing[sideToMove] || pawnsOnly[sideToMove]) depthCap = 10;
 }
 

@@ -25,12 +25,16 @@ void ResetSearchSwitches() {
     stopSearch = 0;
 }
 
-void ResetSearchGameState() {
+void ResetNodeCounters() {
     nodeCount = 0;
     interiorCount = 0;
     leafCount = 0;
     virtualNodeCount = 0;
     quiesCount = 0;
+}
+
+void ResetSearchGameState() {
+    ResetNodeCounters();
     depthCap = DEFAULT_DEPTH_CAP;
     startPly = 0;
     searchStartTime = 0.0;

@@ -124,6 +124,8 @@ inline void MakeAndFetch(const Move& move) {
     TtPrefetch(hashKey[ply]);
 }
 
+// The node counters of a search back to 0.
+void ResetNodeCounters();
 // What one game leaves behind in the search back to start-of-process
 // values: the depth cap, the history, the counters, the deadlines and the
 // per-game switches (positionEdited, moveNowRequest). The front end's
