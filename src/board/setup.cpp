@@ -1,7 +1,12 @@
 #include "board/setup.h"
 
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
+#include "base/base.h"
 #include "board/bits.h"
 #include "board/geometry.h"
 #include "board/keys.h"
@@ -135,9 +140,57 @@ PieceCode PieceFromFenLetter(char ch) {
     }
 }
 
-const char* SkipBlanks(const char* p) {
-    while (*p == ' ' || *p == '\t') ++p;
-    return p;
+// A fault text with a detail, kept until the next read.
+char faultText[160];
+
+const char* Fault(const char* format, const char* detail = "") {
+    std::snprintf(faultText, sizeof faultText, format, detail);
+    return faultText;
+}
+
+const char* RankFault(const char* format, int rank) {
+    const char number[2] = {static_cast<char>('0' + rank), 0};
+    return Fault(format, number);
+}
+
+bool IsCount(const std::string& word) {
+    if (word.empty() || word.size() > 9) return false;
+    for (char c : word)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The board field into grid[file][rank]; nullptr or the fault.
+const char* ReadPlacement(const std::string& placement, PieceCode (&grid)[9][9]) {
+    int rank = 8;
+    int file = 1;
+    int pieces[2] = {0, 0};
+    for (const char c : placement) {
+        if (c == '/') {
+            if (file != 9) return RankFault("rank %s does not have eight squares", rank);
+            if (rank == 1) return Fault("more than eight ranks");
+            --rank;
+            file = 1;
+        } else if (c >= '1' && c <= '9') {
+            file += c - '0';
+            if (file > 9) return RankFault("rank %s has more than eight squares", rank);
+        } else {
+            const PieceCode piece = PieceFromFenLetter(c);
+            if (piece == EMPTY) {
+                const char letter[2] = {c, 0};
+                return Fault("'%s' is no piece letter", letter);
+            }
+            if (file > 8) return RankFault("rank %s has more than eight squares", rank);
+            grid[file][rank] = piece;
+            ++pieces[piece & 1];
+            ++file;
+        }
+    }
+    if (rank != 1) return Fault("fewer than eight ranks");
+    if (file != 9) return Fault("rank 1 does not have eight squares");
+    if (pieces[WHITE] > 16) return Fault("more than 16 white pieces");
+    if (pieces[BLACK] > 16) return Fault("more than 16 black pieces");
+    return nullptr;
 }
 
 }  // namespace
@@ -145,98 +198,81 @@ const char* SkipBlanks(const char* p) {
 // Castling rights must match king and rook on their home squares and an
 // en-passant square must lie behind a pawn that has just moved two steps;
 // the generators and MakeMove rely on both, so other texts are refused.
-bool SetupFromFen(const char* fen) {
+const char* ReadFen(const char* fen) {
     ResetBoard();
-    if (fen == nullptr) return false;
-    const char* p = SkipBlanks(fen);
+    if (fen == nullptr) return Fault("no FEN");
+    // A line end (of a line read from a file) separates like a blank.
+    std::string text = fen;
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    const std::vector<std::string> fields = SplitWords(text.c_str());
+    if (fields.size() < 4) return Fault("a FEN needs at least four fields (board, side, castling, en passant)");
+    if (fields.size() > 6) return Fault("unexpected text after the move counters: '%s'", fields[6].c_str());
 
     PieceCode grid[9][9] = {};   // [file][rank], 1-based
-    int rank = 8;
-    int file = 1;
-    for (; *p != '\0' && *p != ' ' && *p != '\t'; ++p) {
-        const char ch = *p;
-        if (ch == '/') {
-            if (file != 9 || rank == 1) return false;
-            --rank;
-            file = 1;
-        } else if (ch >= '1' && ch <= '8') {
-            file += ch - '0';
-            if (file > 9) return false;
-        } else {
-            const PieceCode piece = PieceFromFenLetter(ch);
-            if (piece == EMPTY || file > 8) return false;
-            grid[file][rank] = piece;
-            ++file;
-        }
-    }
-    if (rank != 1 || file != 9) return false;
-    if (!PlaceInEntryOrder(grid)) return false;
+    if (const char* fault = ReadPlacement(fields[0], grid)) return fault;
+    if (!PlaceInEntryOrder(grid)) return Fault("a piece that cannot be placed");
 
-    p = SkipBlanks(p);
-    if (*p == 'w') {
-        sideToMove = WHITE;
-    } else if (*p == 'b') {
+    const std::string& side = fields[1];
+    if (side != "w" && side != "b") return Fault("side to move '%s' is neither w nor b", side.c_str());
+    if (side == "b") {
         sideToMove = BLACK;
         hashKey[0] ^= movedHash;
-    } else {
-        return false;
     }
-    ++p;
-    if (*p != ' ' && *p != '\t') return false;
 
-    p = SkipBlanks(p);
+    const std::string& castling = fields[2];
     uint8_t rights = 0;
-    if (*p == '-') {
-        ++p;
-    } else {
-        for (; *p != '\0' && *p != ' ' && *p != '\t'; ++p) {
+    if (castling != "-") {
+        for (const char c : castling) {
+            const char letter[2] = {c, 0};
             uint8_t bit = 0;
             Square rookSquare = 0;
             Colour colour = WHITE;
-            switch (*p) {
+            switch (c) {
                 case 'K': bit = CASTLE_WK; rookSquare = MakeSquare(8, 1); colour = WHITE; break;
                 case 'Q': bit = CASTLE_WQ; rookSquare = MakeSquare(1, 1); colour = WHITE; break;
                 case 'k': bit = CASTLE_BK; rookSquare = MakeSquare(8, 8); colour = BLACK; break;
                 case 'q': bit = CASTLE_BQ; rookSquare = MakeSquare(1, 8); colour = BLACK; break;
-                default: return false;
+                default: return Fault("'%s' is no castling right", letter);
             }
-            if (rights & bit) return false;
+            if (rights & bit) return Fault("castling right %s given twice", letter);
             const Square kingHome = colour == WHITE ? MakeSquare(5, 1) : MakeSquare(5, 8);
-            if (board[kingHome] != (KING | colour) || board[rookSquare] != (ROOK | colour)) return false;
+            if (board[kingHome] != (KING | colour) || board[rookSquare] != (ROOK | colour))
+                return Fault("castling right %s without its king and rook on their squares", letter);
             rights |= bit;
         }
     }
-    castlingRights[0] = rights;
-    if (rights & CASTLE_WK) hashKey[0] ^= castlingHashTable[WHITE][0];
-    if (rights & CASTLE_WQ) hashKey[0] ^= castlingHashTable[WHITE][1];
-    if (rights & CASTLE_BK) hashKey[0] ^= castlingHashTable[BLACK][0];
-    if (rights & CASTLE_BQ) hashKey[0] ^= castlingHashTable[BLACK][1];
+    for (const uint8_t bit : {CASTLE_WK, CASTLE_WQ, CASTLE_BK, CASTLE_BQ})
+        if (rights & bit) GrantCastlingRight(bit);
 
-    p = SkipBlanks(p);
-    if (*p == '-') {
-        ++p;
-    } else if (*p >= 'a' && *p <= 'h' && (p[1] == '3' || p[1] == '6')) {
-        const Square ep = MakeSquare(*p - 'a' + 1, p[1] - '0');
+    const std::string& passant = fields[3];
+    if (passant != "-") {
+        if (passant.size() != 2 || passant[0] < 'a' || passant[0] > 'h' || passant[1] < '1' || passant[1] > '8')
+            return Fault("'%s' is no en passant square", passant.c_str());
+        const Square ep = MakeSquare(passant[0] - 'a' + 1, passant[1] - '0');
         const bool whiteToMove = sideToMove == WHITE;
-        if (RankOf(ep) != (whiteToMove ? 6 : 3)) return false;
+        // Behind a pawn of the side that just moved, which passed it and
+        // the square before it.
         const Square pawnSquare = static_cast<Square>(whiteToMove ? ep - 16 : ep + 16);
         const Square origin = static_cast<Square>(whiteToMove ? ep + 16 : ep - 16);
         const PieceCode pawn = static_cast<PieceCode>(PAWN | Opponent(sideToMove));
-        if (board[ep] != EMPTY || board[origin] != EMPTY || board[pawnSquare] != pawn) return false;
+        if (RankOf(ep) != (whiteToMove ? 6 : 3) || board[ep] != EMPTY || board[origin] != EMPTY ||
+            board[pawnSquare] != pawn)
+            return Fault("en passant square %s does not fit the position", passant.c_str());
         enPassantSquare[0] = ep;
         hashKey[0] ^= enPassantHashTable[FileOf(ep)];
-        p += 2;
-    } else {
-        return false;
     }
-    // Move counters, when present, are not used.
-    p = SkipBlanks(p);
-    for (; *p != '\0'; ++p) {
-        if (!(*p >= '0' && *p <= '9') && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
-    }
+
+    // Move counters, when present, are checked and not used.
+    if (fields.size() >= 5 && !IsCount(fields[4]))
+        return Fault("halfmove clock '%s' is not a count", fields[4].c_str());
+    if (fields.size() >= 6 && !IsCount(fields[5]))
+        return Fault("move number '%s' is not a count", fields[5].c_str());
 
     ply = 0;
     lastIrreversiblePly[0] = 0;
     ComputePieceSquareSums();
-    return true;
+    return nullptr;
 }
+
+bool SetupFromFen(const char* fen) { return ReadFen(fen) == nullptr; }

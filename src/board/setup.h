@@ -16,7 +16,12 @@ void SetSideToMove(Colour side);
 // key; the king and rook must stand on their squares.
 void GrantCastlingRight(uint8_t right);
 
-// Test and tool facility: sets up a FEN position (side to move, castling
-// rights and en-passant square with their keys). Runs ResetBoard first.
-// Returns false on malformed text (the board is then unspecified).
+// The one FEN reader: sets up the position of a FEN (board, side to move,
+// castling rights and en-passant square with their keys; the two move
+// counters may be left off, and are checked but not used), after
+// ResetBoard. Returns nullptr, or the fault that made it refuse the text
+// (valid until the next call; the board is then unspecified). Whether the
+// position can be played (kings, pawns, checks) is the game's question.
+const char* ReadFen(const char* fen);
+// The same, true when the FEN was read.
 bool SetupFromFen(const char* fen);

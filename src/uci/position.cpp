@@ -1,5 +1,6 @@
 #include "uci/position.h"
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -18,23 +19,26 @@ constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w
 std::string acceptedBase;
 std::vector<Move> acceptedMoves;
 
-// A fault text with a detail, kept until the next check.
-char faultText[160];
-
-const char* Fault(const char* format, const char* detail) {
-    std::snprintf(faultText, sizeof faultText, format, detail);
-    return faultText;
-}
-
-bool IsCount(const std::string& word) {
-    if (word.empty() || word.size() > 9) return false;
-    for (char c : word)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-std::string SquareName(int file, int rank) {
-    return std::string{static_cast<char>('a' + file - 1), static_cast<char>('0' + rank)};
+// Why a position read from a FEN cannot be played, in this front end's
+// words; nullptr when it can.
+const char* UnplayableText(const Playability& check) {
+    static char text[64];
+    switch (check.fault) {
+        case Unplayable::None: return nullptr;
+        case Unplayable::PawnOnEdgeRank: {
+            char square[3] = {};
+            WriteSquareName(check.square, square);
+            std::snprintf(text, sizeof text, "pawn on %s (the first or last rank)", square);
+            return text;
+        }
+        case Unplayable::NoWhiteKing: return "no white king";
+        case Unplayable::NoBlackKing: return "no black king";
+        case Unplayable::TwoWhiteKings: return "more than one white king";
+        case Unplayable::TwoBlackKings: return "more than one black king";
+        case Unplayable::SideNotToMoveInCheck: return "the side not to move is in check";
+        case Unplayable::TooManyCheckers: return "more than two pieces give check";
+    }
+    return nullptr;
 }
 
 // Sets the board to the base and plays the moves; both were accepted
@@ -78,101 +82,6 @@ bool Continues(const std::string& earlierBase, const std::vector<Move>& earlierM
 }
 
 }  // namespace
-
-const char* CheckFen(const char* fen, std::string& normalized) {
-    const std::vector<std::string> fields = SplitWords(fen);
-    if (fields.size() < 4) return Fault("%s", "a FEN needs at least four fields (board, side, castling, en passant)");
-    if (fields.size() > 6) return Fault("unexpected text after the move counters: '%s'", fields[6].c_str());
-
-    // Board, rank 8 first; '.' for an empty square.
-    char grid[9][9];   // [file][rank], 1-based
-    std::memset(grid, '.', sizeof grid);
-    const std::string& placement = fields[0];
-    int rank = 8;
-    int file = 1;
-    for (char c : placement) {
-        if (c == '/') {
-            if (file != 9) return Fault("rank %s does not have eight squares", std::to_string(rank).c_str());
-            if (rank == 1) return Fault("%s", "more than eight ranks");
-            --rank;
-            file = 1;
-        } else if (c >= '1' && c <= '9') {
-            file += c - '0';
-            if (file > 9) return Fault("rank %s has more than eight squares", std::to_string(rank).c_str());
-        } else if (std::strchr("pnbrqkPNBRQK", c) != nullptr) {
-            if (file > 8) return Fault("rank %s has more than eight squares", std::to_string(rank).c_str());
-            grid[file][rank] = c;
-            ++file;
-        } else {
-            const char letter[2] = {c, 0};
-            return Fault("'%s' is no piece letter", letter);
-        }
-    }
-    if (rank != 1) return Fault("%s", "fewer than eight ranks");
-    if (file != 9) return Fault("%s", "rank 1 does not have eight squares");
-
-    int kings[2] = {0, 0};
-    int pieces[2] = {0, 0};
-    for (int r = 1; r <= 8; ++r) {
-        for (int f = 1; f <= 8; ++f) {
-            const char c = grid[f][r];
-            if (c == '.') continue;
-            const int colour = (c >= 'A' && c <= 'Z') ? WHITE : BLACK;
-            ++pieces[colour];
-            if (c == 'K' || c == 'k') ++kings[colour];
-            if ((c == 'P' || c == 'p') && (r == 1 || r == 8))
-                return Fault("pawn on %s (the first or last rank)", SquareName(f, r).c_str());
-        }
-    }
-    if (kings[WHITE] == 0) return Fault("%s", "no white king");
-    if (kings[BLACK] == 0) return Fault("%s", "no black king");
-    if (kings[WHITE] > 1) return Fault("%s", "more than one white king");
-    if (kings[BLACK] > 1) return Fault("%s", "more than one black king");
-    if (pieces[WHITE] > 16) return Fault("%s", "more than 16 white pieces");
-    if (pieces[BLACK] > 16) return Fault("%s", "more than 16 black pieces");
-
-    const std::string& side = fields[1];
-    if (side != "w" && side != "b") return Fault("side to move '%s' is neither w nor b", side.c_str());
-    const bool whiteToMove = side == "w";
-
-    const std::string& castling = fields[2];
-    if (castling != "-") {
-        for (size_t i = 0; i < castling.size(); ++i) {
-            const char c = castling[i];
-            const char letter[2] = {c, 0};
-            if (std::strchr("KQkq", c) == nullptr) return Fault("'%s' is no castling right", letter);
-            if (castling.find(c, i + 1) != std::string::npos) return Fault("castling right %s given twice", letter);
-            const bool white = c == 'K' || c == 'Q';
-            const int homeRank = white ? 1 : 8;
-            const int rookFile = (c == 'K' || c == 'k') ? 8 : 1;
-            if (grid[5][homeRank] != (white ? 'K' : 'k') || grid[rookFile][homeRank] != (white ? 'R' : 'r'))
-                return Fault("castling right %s without its king and rook on their squares", letter);
-        }
-    }
-
-    const std::string& passant = fields[3];
-    if (passant != "-") {
-        if (passant.size() != 2 || passant[0] < 'a' || passant[0] > 'h' || passant[1] < '1' || passant[1] > '8')
-            return Fault("'%s' is no en passant square", passant.c_str());
-        const int f = passant[0] - 'a' + 1;
-        const int r = passant[1] - '0';
-        // Behind a pawn of the side that just moved, which passed it and
-        // the square before it.
-        const int pawnRank = whiteToMove ? 5 : 4;
-        const int originRank = whiteToMove ? 7 : 2;
-        if (r != (whiteToMove ? 6 : 3) || grid[f][pawnRank] != (whiteToMove ? 'p' : 'P') || grid[f][r] != '.' ||
-            grid[f][originRank] != '.')
-            return Fault("en passant square %s does not fit the position", passant.c_str());
-    }
-
-    if (fields.size() >= 5 && !IsCount(fields[4]))
-        return Fault("halfmove clock '%s' is not a count", fields[4].c_str());
-    if (fields.size() >= 6 && !IsCount(fields[5]))
-        return Fault("move number '%s' is not a count", fields[5].c_str());
-
-    normalized = placement + " " + side + " " + castling + " " + passant;
-    return nullptr;
-}
 
 bool FindUciMove(const char* text, Move& move) {
     const size_t length = std::strlen(text);
@@ -221,35 +130,20 @@ void UciPositionCommand(const char* arguments) {
     } else if (words[0] == "fen") {
         std::string fen;
         for (size_t i = 1; i < movesAt; ++i) fen += (i > 1 ? " " : "") + words[i];
-        const char* fault = CheckFen(fen.c_str(), base);
+        const char* fault = ReadFen(fen.c_str());
+        if (fault == nullptr) fault = UnplayableText(CheckPlayability());
         if (fault != nullptr) {
+            Replay(acceptedBase, acceptedMoves);
             UciSend("info string position: illegal FEN (%s); position unchanged", fault);
             return;
         }
+        // The base as its first four fields (the counters are not used).
+        for (size_t i = 1; i < 5; ++i) base += (i > 1 ? " " : "") + words[i];
     } else {
         UciSend("info string position: startpos or fen expected, not '%s'; position unchanged", words[0].c_str());
         return;
     }
-
-    // What the text cannot show: checks, which need the board.
-    if (!SetupFromFen(base.c_str())) {
-        Replay(acceptedBase, acceptedMoves);
-        UciSend("info string position: illegal FEN; position unchanged");
-        return;
-    }
-    const Colour them = Opponent(sideToMove);
-    const char* fault = nullptr;
-    if (IsAttacked(kingSquare[them], sideToMove)) {
-        fault = "the side not to move is in check";
-    } else {
-        AnalyseChecks();
-        if (checkCount > 2) fault = "more than two pieces give check";
-    }
-    if (fault != nullptr) {
-        Replay(acceptedBase, acceptedMoves);
-        UciSend("info string position: illegal FEN (%s); position unchanged", fault);
-        return;
-    }
+    if (words[0] == "startpos") SetupFromFen(base.c_str());
 
     std::vector<Move> moves;
     PlayMoves(words, movesAt + 1, moves);

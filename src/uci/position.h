@@ -6,12 +6,6 @@
 
 #include "board/board.h"
 
-// Checks a FEN of four to six fields (the move counters may be left off).
-// Returns nullptr when the text describes a position the engine can play,
-// and writes into normalized the same position in the form the board's
-// set-up reads; else returns the fault, in words.
-const char* CheckFen(const char* fen, std::string& normalized);
-
 // Runs "position" with the words after the command word. A malformed or
 // illegal base position is reported as "info string" and the previous
 // position is kept; an illegal or unreadable move is reported, the moves

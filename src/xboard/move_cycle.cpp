@@ -12,7 +12,17 @@
 #include "xboard/xboard_state.h"
 
 bool PositionIsPlayable(bool report) {
-    const char* fault = PlayabilityFault();
+    const char* fault = nullptr;
+    switch (CheckPlayability().fault) {
+        case Unplayable::None: return true;
+        case Unplayable::PawnOnEdgeRank: fault = "pawn on the first or last rank"; break;
+        case Unplayable::NoWhiteKing: fault = "white king missing"; break;
+        case Unplayable::NoBlackKing: fault = "black king missing"; break;
+        case Unplayable::TwoWhiteKings: fault = "more than one white king"; break;
+        case Unplayable::TwoBlackKings: fault = "more than one black king"; break;
+        case Unplayable::SideNotToMoveInCheck: fault = "side not to move in check"; break;
+        case Unplayable::TooManyCheckers: fault = "more than two checkers"; break;
+    }
     if (fault == nullptr) return true;
     if (report) Say("Error (illegal position): %s\n", fault);
     return false;
