@@ -21,6 +21,7 @@
 #include "board/move_list.h"
 #include "board/move_text.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/setup.h"
@@ -31,43 +32,10 @@ constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w
 
 FILE* out = stdout;
 
-// The last ply is counted by the length of the generated list.
-uint64_t Perft(int depth) {
-    if (depth <= 0) return 1;
-    Move* list = nullptr;
-    int count = 0;
-    GenerateMoves(list, count);
-    if (count == 0) return 0;
-    uint64_t nodes = 0;
-    if (depth == 1) {
-        nodes = static_cast<uint64_t>(count);
-    } else {
-        for (int i = 0; i < count; ++i) {
-            MakeMove(list[i]);
-            nodes += Perft(depth - 1);
-            UnmakeMove();
-        }
-    }
-    FreeMoveList(list);
-    return nodes;
-}
-
-uint64_t Divide(int depth) {
-    Move* list = nullptr;
-    int count = 0;
-    GenerateMoves(list, count);
-    uint64_t total = 0;
-    for (int i = 0; i < count; ++i) {
-        MakeMove(list[i]);
-        const uint64_t nodes = Perft(depth - 1);
-        UnmakeMove();
-        char text[8] = {};
-        FormatCoordinateMove(list[i], text);
-        std::fprintf(out, "%s %" PRIu64 "\n", text, nodes);
-        total += nodes;
-    }
-    if (count > 0) FreeMoveList(list);
-    return total;
+void PrintDivided(const Move& move, uint64_t leaves) {
+    char text[8] = {};
+    FormatCoordinateMove(move, text);
+    std::fprintf(out, "%s %" PRIu64 "\n", text, leaves);
 }
 
 double NowSeconds() {
@@ -225,7 +193,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         const double start = NowSeconds();
-        const uint64_t nodes = divide && depth > 0 ? Divide(static_cast<int>(depth)) : Perft(static_cast<int>(depth));
+        const uint64_t nodes = divide && depth > 0 ? PerftDivide(static_cast<int>(depth), PrintDivided) : Perft(static_cast<int>(depth));
         ReportTiming(nodes, NowSeconds() - start);
         std::fprintf(out, "%" PRIu64 "\n", nodes);
     }

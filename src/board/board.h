@@ -12,6 +12,7 @@
 #include "board/move_list.h"
 #include "board/move_text.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "board/sum_tables.h"

@@ -256,17 +256,10 @@ void PrepareSearch() {
     MaterialCensus(sideToMove);
 }
 
-uint64_t CountLeaves(int depth) {
-    Move moves[MOVE_BUFFER_SIZE];
-    const int count = GenerateLegalIntoBuffer(moves);
-    if (depth <= 1) return static_cast<uint64_t>(count);
-    uint64_t total = 0;
-    for (int i = 0; i < count; ++i) {
-        MakeMove(moves[i]);
-        total += CountLeaves(depth - 1);
-        UnmakeMove();
-    }
-    return total;
+void SendDivided(const Move& move, uint64_t leaves) {
+    char text[6];
+    FormatCoordinateMove(move, text);
+    UciSend("%s: %llu", text, static_cast<unsigned long long>(leaves));
 }
 
 }  // namespace
@@ -280,21 +273,7 @@ std::string UciScoreText(int score, int32_t pawnValue) {
 }
 
 void UciPerft(int depth) {
-    Move moves[MOVE_BUFFER_SIZE];
-    const int count = GenerateLegalIntoBuffer(moves);
-    uint64_t total = 0;
-    for (int i = 0; i < count; ++i) {
-        char text[6];
-        FormatCoordinateMove(moves[i], text);
-        uint64_t leaves = 1;
-        if (depth > 1) {
-            MakeMove(moves[i]);
-            leaves = CountLeaves(depth - 1);
-            UnmakeMove();
-        }
-        total += leaves;
-        UciSend("%s: %llu", text, static_cast<unsigned long long>(leaves));
-    }
+    const uint64_t total = PerftDivide(depth, SendDivided);
     UciSend("%s", "");
     UciSend("Nodes searched: %llu", static_cast<unsigned long long>(total));
 }
