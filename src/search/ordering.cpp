@@ -5,28 +5,8 @@
 #include "board/board.h"
 #include "eval/eval.h"
 
-// The first rule that tells the moves apart decides: recapture on the
-// square of the last move, promotion piece, captured piece (both skipped
-// when both moves recapture), lower moving piece, history counter, then
-// captured value minus mover value.
-bool MovePrecedes(const Move& a, const Move& b) {
-    const bool aRecaptures = a.to == lastMoveTo;
-    const bool bRecaptures = b.to == lastMoveTo;
-    if (aRecaptures != bRecaptures) return aRecaptures;
-    if (!aRecaptures) {
-        if (a.promotion != b.promotion) return a.promotion > b.promotion;
-        if (a.captured != b.captured) return a.captured > b.captured;
-    }
-    const PieceCode aMover = board[a.from];
-    const PieceCode bMover = board[b.from];
-    if (aMover != bMover) return aMover < bMover;
-    const uint16_t aHistory = historyTable[sideToMove][a.from][a.to];
-    const uint16_t bHistory = historyTable[sideToMove][b.from][b.to];
-    if (aHistory != bHistory) return aHistory > bHistory;
-    const int aGain = static_cast<int>(pieceValue[a.captured & 127]) - static_cast<int>(pieceValue[aMover & 127]);
-    const int bGain = static_cast<int>(pieceValue[b.captured & 127]) - static_cast<int>(pieceValue[bMover & 127]);
-    return aGain > bGain;
-}
+// The order is stated once, in the keys (MoveOrderKey).
+bool MovePrecedes(const Move& a, const Move& b) { return MoveOrderKey(a) > MoveOrderKey(b); }
 
 void ClearHistoryTable() { std::memset(historyTable, 0, sizeof historyTable); }
 

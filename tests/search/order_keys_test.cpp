@@ -15,6 +15,30 @@ namespace {
 
 using OrderKeys = SearchTest;
 
+// The precedence relation rule by rule, as the engine states it: the first
+// rule that tells the moves apart decides: recapture on the square of the
+// last move, promotion piece, captured piece (both skipped when both moves
+// recapture), lower moving piece, history counter, then captured value
+// minus mover value.
+bool ReferencePrecedes(const Move& a, const Move& b) {
+    const bool aRecaptures = a.to == lastMoveTo;
+    const bool bRecaptures = b.to == lastMoveTo;
+    if (aRecaptures != bRecaptures) return aRecaptures;
+    if (!aRecaptures) {
+        if (a.promotion != b.promotion) return a.promotion > b.promotion;
+        if (a.captured != b.captured) return a.captured > b.captured;
+    }
+    const PieceCode aMover = board[a.from];
+    const PieceCode bMover = board[b.from];
+    if (aMover != bMover) return aMover < bMover;
+    const uint16_t aHistory = historyTable[sideToMove][a.from][a.to];
+    const uint16_t bHistory = historyTable[sideToMove][b.from][b.to];
+    if (aHistory != bHistory) return aHistory > bHistory;
+    const int aGain = static_cast<int>(pieceValue[a.captured & 127]) - static_cast<int>(pieceValue[aMover & 127]);
+    const int bGain = static_cast<int>(pieceValue[b.captured & 127]) - static_cast<int>(pieceValue[bMover & 127]);
+    return aGain > bGain;
+}
+
 // Random history counters (many equal, some at the extremes) for both sides.
 void ScrambleHistory(std::mt19937& random) {
     std::memset(historyTable, 0, sizeof historyTable);
@@ -52,7 +76,7 @@ TEST_F(OrderKeys, KeysOrderEveryPairAsTheRelationDoes) {
             for (const Move& a : moves) {
                 for (const Move& b : moves) {
                     ++pairs;
-                    if (MovePrecedes(a, b) != (MoveOrderKey(a) > MoveOrderKey(b))) {
+                    if (ReferencePrecedes(a, b) != (MoveOrderKey(a) > MoveOrderKey(b))) {
                         ADD_FAILURE() << fen << ": " << a.from << "-" << a.to << " against " << b.from << "-" << b.to;
                         return false;
                     }
