@@ -43,7 +43,7 @@ const char* TrueFalse(int flag) { return flag != 0 ? "true" : "false"; }
 
 uint32_t UsableSlots() {
     if (ttTable == nullptr) return 0;
-    return twoLevelTable != 0 ? 2 * levelEntries : levelEntries;
+    return 2 * levelEntries;
 }
 
 inline bool SamePosition(const TtEntry& entry, uint32_t low, uint32_t high) {
@@ -68,7 +68,6 @@ void SetTableBitsCap(int32_t bits) { tableBitsCap = bits; }
 
 void ResetTableState() {
     ReleaseTranspositionTable();
-    transpo = ref = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 1;
     nrTtBits = 0;
     keepMethod = KEEP_NEW;
     ageLimit = 720;
@@ -78,7 +77,6 @@ void ResetTableState() {
 
 void InitTranspositionTable(int32_t requestedBits, uint8_t method) {
     if (tableBitsCap != 0 && (requestedBits == 0 || requestedBits > tableBitsCap)) requestedBits = tableBitsCap;
-    transpo = ref = twoLevelTable = ttValue = ttMove = useFlag = timeStamp = 1;
     int bits = requestedBits != 0 ? requestedBits : kDefaultBits;
     if (bits > kMaxBits || bits < 0) {
         Say("[velmoro] hash size of %d bits not supported, using %d\n", bits, kDefaultBits);
@@ -101,15 +99,13 @@ void InitTranspositionTable(int32_t requestedBits, uint8_t method) {
     Say("--------\n");
     Say("Refutation table   : %s\n", TrueFalse(ref));
     Say("Transposition table: %s\n", TrueFalse(transpo));
-    if (transpo != 0) {
-        Say("\nClearing entries with age %d ply\n", ageLimit + 1);
-        Say("Keepmethod   : %s\n", keepMethodNames[keepMethod]);
-        Say("TwoLevelTable: %s\n", TrueFalse(twoLevelTable));
-        Say("UseTtValue   : %s\n", TrueFalse(ttValue));
-        Say("UseTtMove    : %s\n", TrueFalse(ttMove));
-        Say("useFlag      : %s\n", TrueFalse(useFlag));
-        Say("timeStamp    : %s\n", TrueFalse(timeStamp));
-    }
+    Say("\nClearing entries with age %d ply\n", ageLimit + 1);
+    Say("Keepmethod   : %s\n", keepMethodNames[keepMethod]);
+    Say("TwoLevelTable: %s\n", TrueFalse(twoLevelTable));
+    Say("UseTtValue   : %s\n", TrueFalse(ttValue));
+    Say("UseTtMove    : %s\n", TrueFalse(ttMove));
+    Say("useFlag      : %s\n", TrueFalse(useFlag));
+    Say("timeStamp    : %s\n", TrueFalse(timeStamp));
 
     const unsigned long entries = 1ul << bits;
     const unsigned long bytes = entries * sizeof(TtEntry);
@@ -155,7 +151,7 @@ inline bool Probe(TtResult& result, int rootPly) {
     ++ttReads;
     if (Matches(first, low, high)) {
         hit = &first;
-    } else if ((first.keyAndBound & 3u) != TT_EMPTY && twoLevelTable != 0) {
+    } else if ((first.keyAndBound & 3u) != TT_EMPTY) {
         ++ttReads;
         const TtEntry& second = TtSlot(index, 1);
         if (Matches(second, low, high)) hit = &second;
@@ -241,70 +237,39 @@ void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subt
         first = entry;
         return;
     }
-    const bool firstOld = timeStamp != 0 && IsOld(first, rootPly);
-    if (twoLevelTable != 0) {
-        if (firstOld) {
-            second = first;
-            first = entry;
-            return;
-        }
-        ++ttCollisions;
-        bool replaceFirst = false;
-        switch (keepMethod) {
-            case KEEP_DEEP: replaceFirst = depth >= StoredDepth(first); break;
-            case KEEP_BIG1:
-            case KEEP_BIGALL: replaceFirst = subtreeSize >= first.subtree; break;
-            default: replaceFirst = false; break;
-        }
-        if (replaceFirst) {
-            second = first;
-            first = entry;
-        } else {
-            second = entry;
-        }
-        return;
-    }
-
-    if (firstOld) {
+    if (IsOld(first, rootPly)) {
+        second = first;
         first = entry;
         return;
     }
     ++ttCollisions;
-    if (useFlag != 0 && (flag & 3u) == TT_EXACT && firstFlag != TT_EXACT) {
-        first = entry;
-        return;
-    }
-    bool write = false;
+    bool replaceFirst = false;
     switch (keepMethod) {
-        case KEEP_NEW: write = true; break;
-        case KEEP_DEEP: write = depth >= StoredDepth(first); break;
+        case KEEP_DEEP: replaceFirst = depth >= StoredDepth(first); break;
         case KEEP_BIG1:
-        case KEEP_BIGALL: write = subtreeSize >= first.subtree; break;
-        default: write = false; break;  // KEEP_OLD
+        case KEEP_BIGALL: replaceFirst = subtreeSize >= first.subtree; break;
+        default: replaceFirst = false; break;
     }
-    if (write) first = entry;
+    if (replaceFirst) {
+        second = first;
+        first = entry;
+    } else {
+        second = entry;
+    }
 }
 
 namespace {
 
-// Visits every entry the table uses: both levels of each index, or the
-// first alone in a one-level table.
+// Visits every entry the table uses: both levels of each index.
 template <typename Visit>
 void ForEachUsedEntry(Visit visit) {
     if (ttTable == nullptr) return;
-    const int levels = twoLevelTable != 0 ? 2 : 1;
     for (uint32_t i = 0; i < levelEntries; ++i) {
-        for (int level = 0; level < levels; ++level) visit(TtSlot(i, level));
+        for (int level = 0; level < 2; ++level) visit(TtSlot(i, level));
     }
 }
 
 }  // namespace
-
-void TtClearOldEntries(int referencePly) {
-    ForEachUsedEntry([referencePly](TtEntry& entry) {
-        if ((entry.keyAndBound & 3u) != TT_EMPTY && IsOld(entry, referencePly)) entry.keyAndBound = 0;
-    });
-}
 
 uint32_t TtFilledCount() {
     uint32_t filled = 0;
@@ -316,10 +281,9 @@ int TtHashfull() {
     const uint32_t slots = UsableSlots();
     const uint32_t sample = slots < 1000 ? slots : 1000;
     if (sample == 0) return 0;
-    const int levels = twoLevelTable != 0 ? 2 : 1;
     uint32_t used = 0;
     for (uint32_t slot = 0; slot < sample; ++slot) {
-        used += (TtSlot(slot / levels, static_cast<int>(slot % levels)).keyAndBound & 3u) != TT_EMPTY;
+        used += (TtSlot(slot / 2, static_cast<int>(slot % 2)).keyAndBound & 3u) != TT_EMPTY;
     }
     return static_cast<int>(used * 1000 / sample);
 }

@@ -25,15 +25,21 @@ struct TtEntry {
 };
 static_assert(sizeof(TtEntry) == 20, "table entries are 20 bytes");
 
+// The table's switches, each always on (no command or settings key sets
+// them; the initialisation reports them): the table and the refutation
+// moves are used, two levels per index, table values and moves used, the
+// entries stamped with their root ply (old ones are replaced, never
+// cleared), and exact bounds preferred.
+constexpr uint8_t transpo = 1;
+constexpr uint8_t ref = 1;
+constexpr uint8_t twoLevelTable = 1;
+constexpr uint8_t ttValue = 1;
+constexpr uint8_t ttMove = 1;
+constexpr uint8_t timeStamp = 1;
+constexpr uint8_t useFlag = 1;
+
 // Settings, set by every InitTranspositionTable.
-inline uint8_t transpo = 1;
-inline uint8_t ref = 1;
 inline uint8_t nrTtBits = 0;
-inline uint8_t twoLevelTable = 1;
-inline uint8_t ttValue = 1;
-inline uint8_t ttMove = 1;
-inline uint8_t timeStamp = 1;
-inline uint8_t useFlag = 1;
 inline uint8_t keepMethod = KEEP_NEW;
 inline uint16_t ageLimit = 720;
 
@@ -126,8 +132,6 @@ bool TtProbe(TtResult& result, int rootPly);
 // The same probe, same counts, without the move (result.move stays empty).
 bool TtProbeScore(TtResult& result, int rootPly);
 void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize, int rootPly);
-// Start-of-search clearing of old entries (used when timeStamp is off).
-void TtClearOldEntries(int referencePly);
 uint32_t TtFilledCount();
 double TtFillPercent();
 // The keep method back to its start-of-process value (chosen again by the

@@ -155,7 +155,6 @@ inline void CountLeaf() {
 
 // The table entry of the position; an unusable entry reads as none.
 void ProbeTable(Node& node) {
-    if (!transpo) return;
     TtResult entry;
     if (!TtProbe(entry, startPly) || !TableMoveUsable(entry.move)) return;
     node.storedDepth = entry.depth;
@@ -171,7 +170,7 @@ void ProbeTable(Node& node) {
 // An entry searched at least as deep decides the node when it is exact or
 // its bound closes the window; the node's line is then the table move alone.
 bool TableCutsOff(Node& node) {
-    if (!ttValue || node.depth > node.storedDepth) return false;
+    if (node.depth > node.storedDepth) return false;
     if (keepMethod == KEEP_BIGALL) {
         nodeCount += node.ttNodes;
         virtualNodeCount += node.ttNodes;
@@ -215,7 +214,7 @@ bool CountInteriorNode() {
 Step SearchRefutation(Node& node) {
     PvNode* element = *node.pathSlot;
     if (element == nullptr) return Step::Continue;
-    if (!ref || element->move.from == 0) {
+    if (element->move.from == 0) {
         FreePath(element);
         *node.pathSlot = nullptr;
         return Step::Continue;
@@ -228,7 +227,7 @@ Step SearchRefutation(Node& node) {
 // The table move, unless it is the refutation move again (it then no
 // longer counts as a table move for the list).
 Step SearchTableMove(Node& node) {
-    if (!ttMove || node.storedDepth < 0 || SameMove(node.tableMove, node.refutation)) {
+    if (node.storedDepth < 0 || SameMove(node.tableMove, node.refutation)) {
         node.tableMove = Move{};
         return Step::Continue;
     }
@@ -359,7 +358,7 @@ int StoreResult(const Node& node) {
     FreeMoveList(node.list);
     AddHistory(node.bestMove, node.depth);
     const uint8_t flag = node.best <= node.alpha0 ? TT_UPPER : (node.best >= node.beta ? TT_LOWER : TT_EXACT);
-    if (transpo) TtStore(flag, node.depth, node.best, node.bestMove, nodeCount - node.nodesAtEntry, startPly);
+    TtStore(flag, node.depth, node.best, node.bestMove, nodeCount - node.nodesAtEntry, startPly);
     if (node.traced)
         PrintTraceMove("To table: %s (val:%d, depth:%d, flag:%d)\n", node.bestMove, node.best, node.depth, flag);
     return node.best;

@@ -71,7 +71,7 @@ struct CaptureNode {
 [[gnu::always_inline]] inline bool SearchRefutationCapture(CaptureNode& node) {
     PvNode* element = *node.pathSlot;
     if (element == nullptr) return false;
-    if (!ref || element->move.from == 0) {
+    if (element->move.from == 0) {
         FreePath(element);
         *node.pathSlot = nullptr;
         return false;

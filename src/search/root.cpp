@@ -44,7 +44,6 @@ void PlaceTableMoveFirst(Move* list, int count) {
         CountIllegalTableMove();
         return;
     }
-    if (!ttMove) return;
     for (int k = 0; k < count; ++k) {
         if (SameMove(list[k], move)) {
             const Move chosen = list[k];
@@ -99,12 +98,8 @@ void PrepareRoot() {
         Say("Warning: startPly too big!\n");
         startPly = MAX_START_PLY;
     }
-    if (transpo) {
-        if (!timeStamp) TtClearOldEntries(static_cast<int>(ply));
-        if (showHashStats)
-            Say("[%lu positions remaining in transposition table]\n",
-                        static_cast<unsigned long>(TtFilledCount()));
-    }
+    if (showHashStats)
+        Say("[%lu positions remaining in transposition table]\n", static_cast<unsigned long>(TtFilledCount()));
     ClearHistoryTable();
     BuildEvalTables();
 }
@@ -115,7 +110,7 @@ bool ListRootMoves(Root& root) {
     GenerateMoves(root.list, root.count);
     if (root.count == 0) return false;
     SortRootMoves(root.list, root.count);
-    if (transpo) PlaceTableMoveFirst(root.list, root.count);
+    PlaceTableMoveFirst(root.list, root.count);
     for (int i = 0; i < root.count; ++i) {
         rootPaths[i] = NewPathNode();
         SetPathMove(rootPaths[i], root.list[i]);
@@ -243,13 +238,11 @@ void FinishSearch(Root& root, int depthReached, Move& resultMove) {
     const uint32_t subtree = nodeCount;
     nodeCount = subtree - virtualNodeCount;
     if (showHashStats) PrintNodeStatistics(root.iterationSeconds);
-    if (transpo) {
-        const int storedDepth = depthReached < 31 ? depthReached : 31;
-        TtStore(TT_EXACT, storedDepth, root.score, resultMove, subtree, startPly);
-        if (showHashStats) {
-            PrintTableStatistics();
-            if (illegalTtMoves != 0) Say("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
-        }
+    const int storedDepth = depthReached < 31 ? depthReached : 31;
+    TtStore(TT_EXACT, storedDepth, root.score, resultMove, subtree, startPly);
+    if (showHashStats) {
+        PrintTableStatistics();
+        if (illegalTtMoves != 0) Say("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
     }
     if (showHashStats) PrintGeneratorStatistics();
 }

@@ -20,7 +20,7 @@ int EvaluateGiven(bool canMove, int entryDepth, int entryScore, uint8_t entryFla
         entryFlag = TT_EMPTY;
         entryNodes = 0;
         TtResult found;
-        if (transpo != 0 && TtProbeScore(found, startPly)) {
+        if (TtProbeScore(found, startPly)) {
             entryDepth = found.depth;
             entryScore = found.score;
             entryFlag = found.flag;
@@ -35,7 +35,7 @@ int EvaluateGiven(bool canMove, int entryDepth, int entryScore, uint8_t entryFla
 
     int score = StaticScore();
 
-    if (ttValue != 0 && entryDepth != -1) {
+    if (entryDepth != -1) {
         if (keepMethod == KEEP_BIGALL) {
             virtualNodeCount += entryNodes;
             nodeCount += entryNodes;

@@ -300,9 +300,7 @@ TEST_F(TranspositionTable, CollidingStoreIsPlacedByKeepMethod) {
     enum Holder : uint32_t { None = 0, A = 1, B = 2 };
     struct Case {
         const char* name;
-        int twoLevels;
         uint8_t keep;
-        int useFlagSetting;
         uint8_t newFlag;
         int newDepth;
         uint32_t newNodes;
@@ -310,29 +308,19 @@ TEST_F(TranspositionTable, CollidingStoreIsPlacedByKeepMethod) {
     };
     // A sits in the first slot: TT_LOWER, depth 5, 100 nodes.
     const Case cases[] = {
-        {"2L deep shallower goes below", 1, KEEP_DEEP, 1, TT_EXACT, 4, 999, A, B},
-        {"2L deep deeper pushes down", 1, KEEP_DEEP, 1, TT_UPPER, 6, 1, B, A},
-        {"2L deep equal pushes down", 1, KEEP_DEEP, 1, TT_UPPER, 5, 1, B, A},
-        {"2L big1 smaller goes below", 1, KEEP_BIG1, 1, TT_EXACT, 9, 99, A, B},
-        {"2L big1 bigger pushes down", 1, KEEP_BIG1, 1, TT_UPPER, 1, 101, B, A},
-        {"2L bigall equal pushes down", 1, KEEP_BIGALL, 1, TT_UPPER, 1, 100, B, A},
-        {"2L new goes below", 1, KEEP_NEW, 1, TT_EXACT, 30, 5000, A, B},
-        {"2L old goes below", 1, KEEP_OLD, 1, TT_EXACT, 30, 5000, A, B},
-        {"1L old never stores", 0, KEEP_OLD, 0, TT_EXACT, 30, 5000, A, None},
-        {"1L old, exact replaces a bound", 0, KEEP_OLD, 1, TT_EXACT, 1, 1, B, None},
-        {"1L old, bound does not", 0, KEEP_OLD, 1, TT_UPPER, 30, 5000, A, None},
-        {"1L new replaces", 0, KEEP_NEW, 0, TT_UPPER, 1, 1, B, None},
-        {"1L deep shallower kept out", 0, KEEP_DEEP, 0, TT_EXACT, 4, 5000, A, None},
-        {"1L deep deeper replaces", 0, KEEP_DEEP, 0, TT_UPPER, 6, 1, B, None},
-        {"1L big1 smaller kept out", 0, KEEP_BIG1, 0, TT_EXACT, 30, 99, A, None},
-        {"1L bigall bigger replaces", 0, KEEP_BIGALL, 0, TT_UPPER, 1, 101, B, None},
+        {"deep shallower goes below", KEEP_DEEP, TT_EXACT, 4, 999, A, B},
+        {"deep deeper pushes down", KEEP_DEEP, TT_UPPER, 6, 1, B, A},
+        {"deep equal pushes down", KEEP_DEEP, TT_UPPER, 5, 1, B, A},
+        {"big1 smaller goes below", KEEP_BIG1, TT_EXACT, 9, 99, A, B},
+        {"big1 bigger pushes down", KEEP_BIG1, TT_UPPER, 1, 101, B, A},
+        {"bigall equal pushes down", KEEP_BIGALL, TT_UPPER, 1, 100, B, A},
+        {"new goes below", KEEP_NEW, TT_EXACT, 30, 5000, A, B},
+        {"old goes below", KEEP_OLD, TT_EXACT, 30, 5000, A, B},
     };
     const uint32_t index = 0x2Au;
     for (const Case& c : cases) {
         CaptureOutput(InitTableFromSettings);
-        twoLevelTable = static_cast<uint8_t>(c.twoLevels);
         keepMethod = c.keep;
-        useFlag = static_cast<uint8_t>(c.useFlagSetting);
         ttCollisions = ttWrites = 0;
         StoreTagged(index | 0x1000u, A, TT_LOWER, 5, 100);
         StoreTagged(index | 0x2000u, B, c.newFlag, c.newDepth, c.newNodes);
@@ -398,21 +386,14 @@ TEST_F(TranspositionTable, SecondLevelIsReadOnlyBehindAFilledFirstSlot) {
     EXPECT_EQ(ttHits, 2u);
     EXPECT_EQ(r.depth, -1);
 
-    // One level: the second slot is never consulted.
-    twoLevelTable = 0;
-    SetKey(0x10u, 2);
-    EXPECT_FALSE(TtProbe(r, startPly));
-    EXPECT_EQ(ttReads, 6u);
-    twoLevelTable = 1;
-
     // An empty first slot hides what the second holds.
     TtSlot(0x10u, 0).keyAndBound = 0;
     SetKey(0x10u, 2);
     EXPECT_FALSE(TtProbe(r, startPly));
-    EXPECT_EQ(ttReads, 7u);
+    EXPECT_EQ(ttReads, 6u);
 }
 
-TEST_F(TranspositionTable, OldEntriesGiveWayAndAreCleared) {
+TEST_F(TranspositionTable, OldEntriesGiveWay) {
     ageLimit = 10;
     keepMethod = KEEP_OLD;
 
@@ -431,30 +412,6 @@ TEST_F(TranspositionTable, OldEntriesGiveWayAndAreCleared) {
     EXPECT_EQ(SlotOwner(0x20u), 2u);
     EXPECT_EQ(SlotOwner(0x20u + kLevel), 3u);
     EXPECT_EQ(ttCollisions, 1u);
-
-    // One level: an old entry is simply overwritten.
-    twoLevelTable = 0;
-    startPly = 22;
-    StoreTagged(0x20u, 4, TT_UPPER, 1, 1);
-    EXPECT_EQ(SlotOwner(0x20u), 4u);
-    EXPECT_EQ(ttCollisions, 1u);
-
-    // With time stamps off an old entry is no reason to give way.
-    twoLevelTable = 1;
-    timeStamp = 0;
-    startPly = 200;
-    StoreTagged(0x20u, 5, TT_UPPER, 1, 1);
-    EXPECT_EQ(SlotOwner(0x20u), 4u);
-    EXPECT_EQ(SlotOwner(0x20u + kLevel), 5u);
-
-    // Start-of-search clearing: stamps 22 and 200 at reference 33.
-    StoreTagged(0x21u, 6, TT_EXACT, 1, 1);
-    EXPECT_EQ(TtFilledCount(), 3u);
-    TtClearOldEntries(33);
-    EXPECT_EQ(SlotOwner(0x20u), 0u);
-    EXPECT_EQ(SlotOwner(0x20u + kLevel), 5u);
-    EXPECT_EQ(SlotOwner(0x21u), 6u);
-    EXPECT_EQ(TtFilledCount(), 2u);
 }
 
 TEST_F(TranspositionTable, FillStatistics) {
@@ -465,21 +422,12 @@ TEST_F(TranspositionTable, FillStatistics) {
     for (uint32_t i = 0; i < 32; ++i) StoreTagged(i, 2, TT_EXACT, 1, 1);  // into the second level
     EXPECT_EQ(TtFilledCount(), 96u);
     EXPECT_DOUBLE_EQ(TtFillPercent(), 96 * 100.0 / 256);
-    twoLevelTable = 0;
-    EXPECT_EQ(TtFilledCount(), 64u);
-    EXPECT_DOUBLE_EQ(TtFillPercent(), 50.0);
 
-    struct Case {
-        int twoLevels;
-        uint32_t n;
-    };
-    for (const Case& c : {Case{1, 0}, Case{1, 100}, Case{1, 1000}, Case{0, 100}, Case{0, 5}}) {
-        twoLevelTable = static_cast<uint8_t>(c.twoLevels);
-        const double s = c.twoLevels ? 256.0 : 128.0;
-        const uint32_t expected = static_cast<uint32_t>(c.n - s * (1.0 - std::exp(-(c.n / s))));
-        EXPECT_EQ(TtExpectedCollisions(c.n), expected) << c.twoLevels << " " << c.n;
+    for (const uint32_t n : {0u, 5u, 100u, 1000u}) {
+        const double s = 256.0;
+        const uint32_t expected = static_cast<uint32_t>(n - s * (1.0 - std::exp(-(n / s))));
+        EXPECT_EQ(TtExpectedCollisions(n), expected) << n;
     }
-    twoLevelTable = 1;
     EXPECT_EQ(TtExpectedCollisions(100), 17u);  // 100 - 256 (1 - e^-0.390625) = 17.2
 }
 
@@ -492,5 +440,4 @@ TEST_F(TranspositionTable, ProbeOnlyBeforeAnyTableIsHarmless) {
     EXPECT_EQ(TtFilledCount(), 0u);
     EXPECT_EQ(TtFillPercent(), 0.0);
     EXPECT_EQ(TtExpectedCollisions(10), 0u);
-    TtClearOldEntries(1000);
 }

@@ -31,8 +31,6 @@ protected:
         ResetSearchState();
         RestoreSettingDefaults();
         Quietly([] { SetUpTablesForTools(4711); });
-        transpo = 1;
-        ttValue = 1;
         keepMethod = KEEP_BIG1;
         startPly = 0;
         nodeCount = virtualNodeCount = 0;
@@ -141,24 +139,21 @@ TEST_F(Evaluation, TableEntryBoundsTheScore) {
         const char* name;
         int lead, depth, entryScore;
         uint8_t flag;
-        int ttValueSetting;
         int expected;
     };
     const Case cases[] = {
-        {"upper bound lowers", 80, 3, 50, TT_UPPER, 1, 50},
-        {"upper bound above keeps", 80, 3, 100, TT_UPPER, 1, 80},
-        {"lower bound raises", 30, 3, 50, TT_LOWER, 1, 50},
-        {"lower bound below keeps", 30, 3, 20, TT_LOWER, 1, 30},
-        {"exact replaces", 30, 0, -300, TT_EXACT, 1, -300},
-        {"exact mate score passes", 30, 7, 9990, TT_EXACT, 1, 9990},
-        {"empty flag keeps", 30, 3, 500, TT_EMPTY, 1, 30},
-        {"no entry", 30, -1, 500, TT_EXACT, 1, 30},
-        {"table values off", 30, 3, 500, TT_EXACT, 0, 30},
-        {"black lead", -45, 3, -100, TT_UPPER, 1, -100},
+        {"upper bound lowers", 80, 3, 50, TT_UPPER, 50},
+        {"upper bound above keeps", 80, 3, 100, TT_UPPER, 80},
+        {"lower bound raises", 30, 3, 50, TT_LOWER, 50},
+        {"lower bound below keeps", 30, 3, 20, TT_LOWER, 30},
+        {"exact replaces", 30, 0, -300, TT_EXACT, -300},
+        {"exact mate score passes", 30, 7, 9990, TT_EXACT, 9990},
+        {"empty flag keeps", 30, 3, 500, TT_EMPTY, 30},
+        {"no entry", 30, -1, 500, TT_EXACT, 30},
+        {"black lead", -45, 3, -100, TT_UPPER, -100},
     };
     for (const Case& c : cases) {
         SetLead(c.lead);
-        ttValue = static_cast<uint8_t>(c.ttValueSetting);
         EXPECT_EQ(Evaluate(c.depth, c.entryScore, c.flag, 77), c.expected) << c.name;
     }
 }
@@ -200,9 +195,6 @@ TEST_F(Evaluation, BigAllCreditsTheEntrysNodes) {
     EXPECT_EQ(nodeCount, 2234u);
     EXPECT_EQ(virtualNodeCount, 2234u);
     Evaluate(-1, 10, TT_UPPER, 1234);  // no entry
-    ttValue = 0;
-    Evaluate(4, 10, TT_UPPER, 1234);   // entries not used
-    ttValue = 1;
     keepMethod = KEEP_BIG1;
     Evaluate(4, 10, TT_UPPER, 1234);
     EXPECT_EQ(nodeCount, 2234u);
@@ -229,11 +221,6 @@ TEST_F(Evaluation, ProbesTheTableItselfWhenAsked) {
     TtStore(TT_LOWER, 2, 10, Move{}, 55, startPly);
     EXPECT_EQ(Evaluate(-2, 0, 0, 0), 40);
     EXPECT_EQ(ttHits, 2u);
-    transpo = 0;
-    TtStore(TT_EXACT, 2, 123, Move{}, 55, startPly);
-    EXPECT_EQ(Evaluate(-2, 0, 0, 0), 40);
-    EXPECT_EQ(ttHits, 2u);
-    transpo = 1;
 
     // The probe counts even when the position is in check.
     Setup("4k3/8/8/8/8/8/4r3/Q3K3 w - - 0 1");
