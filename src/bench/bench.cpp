@@ -98,7 +98,7 @@ int BenchMain(int argc, char** argv, const char* usageName) {
         }
         char text[8] = "-------";
         if (best.from != 0) {
-            FormatMoveText(best, text);
+            FormatMoveText(best, GameTextContext(), text);
             text[7] = '\0';
         }
         totalNodes += nodeCount;

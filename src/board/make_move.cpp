@@ -130,7 +130,7 @@ inline void MakeMoveBody(const Move& move) {
     const int mover = board[from];
     // The record; its text is composed when first read.
     if (p >= recordLength || !SameMove(gameMoves[p], move)) {
-        moveTextSource[p] = static_cast<uint16_t>(mover | (moveTextContext[us] << 8) | MOVE_TEXT_PENDING);
+        moveTextSource[p] = static_cast<uint16_t>(mover | MOVE_TEXT_PENDING);
         gameMoves[p] = move;
         recordLength = static_cast<uint16_t>(n);
     }
@@ -320,6 +320,17 @@ inline void UnmakeMoveBody(int p, const Move m) {
 [[gnu::noinline]] void UnmakeAnyMove(int p, const Move m) { UnmakeMoveBody<ANY_FLAGS>(p, m); }
 
 }  // namespace
+
+void MakeGameMove(const Move& move, int textContext) {
+    MakeMove(move);
+    // The mover was recorded by the make, or with the same move before; a
+    // record of the same move in the same context keeps its text.
+    const int p = ply - 1;
+    const int context = textContext & 0x7F;
+    const int source = moveTextSource[p];
+    if ((source & MOVE_TEXT_PENDING) == 0 && ((source >> 8) & 0x7F) == context) return;
+    moveTextSource[p] = static_cast<uint16_t>((source & 0xFF) | (context << 8) | MOVE_TEXT_PENDING);
+}
 
 void UnmakeMove() {
     if (ply == 0) return;

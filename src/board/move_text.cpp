@@ -18,8 +18,8 @@ inline char RankDigit(Square s) { return static_cast<char>('0' + (s / 16 - 1) % 
 
 }  // namespace
 
-void FormatMoveText(const Move& move, char* buffer) {
-    ComposeMoveText(move, board[move.from < BOARD_CELLS ? move.from : 0], moveTextContext[sideToMove & 1], buffer);
+void FormatMoveText(const Move& move, int context, char* buffer) {
+    ComposeMoveText(move, board[move.from < BOARD_CELLS ? move.from : 0], context, buffer);
 }
 
 void ComposeMoveText(const Move& move, int mover, int context, char* buffer) {

@@ -15,31 +15,21 @@ constexpr int TEXT_ENGINES_TURN = 1;   // castling as 0-0 / 0-0-0
 constexpr int TEXT_TAKES_X = 2;        // capture separator 'x'
 constexpr int TEXT_ENGINE_BLACK = 4;   // the other side castles as e1-g1 / e1-c1
 
-// The context (TEXT_* bits) of each colour's moves as things stand. The
-// front end keeps it in step with the side the engine plays and its force
-// mode; make records it with every move, the search with every line move.
-// The start of the process: the engine plays black, force mode on.
-inline uint8_t moveTextContext[2] = {TEXT_ENGINES_TURN | TEXT_ENGINE_BLACK, TEXT_ENGINE_BLACK};
-
 // The context of a colour's moves for the engine's side and force mode.
 constexpr uint8_t MoveTextContextFor(Colour us, Colour engineSide, bool forceMode) {
     const bool enginesTurn = engineSide == us;
     return static_cast<uint8_t>((enginesTurn ? TEXT_ENGINES_TURN : 0) | (enginesTurn && !forceMode ? TEXT_TAKES_X : 0) |
                                 (engineSide == BLACK ? TEXT_ENGINE_BLACK : 0));
 }
-// Both colours' contexts for the side the engine plays and force mode.
-inline void KeepMoveTextContext(Colour engineSide, bool forceMode) {
-    moveTextContext[BLACK] = MoveTextContextFor(BLACK, engineSide, forceMode);
-    moveTextContext[WHITE] = MoveTextContextFor(WHITE, engineSide, forceMode);
-}
+
 
 // The text of a move from the moving piece and a context, into buffer (at
 // least 8 bytes, the text and its terminating zero).
 void ComposeMoveText(const Move& move, int mover, int context, char* buffer);
 
 // The text of a move of the side to move in the current position, in the
-// current context. Call before the move is made.
-void FormatMoveText(const Move& move, char* buffer);
+// context (TEXT_* bits) of that side's moves. Call before the move is made.
+void FormatMoveText(const Move& move, int context, char* buffer);
 
 // moveText of ply p (0 <= p < HISTORY_PLIES): the text of the move made
 // there, as it read before it was made. Make leaves the writing to the

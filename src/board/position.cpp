@@ -73,5 +73,4 @@ void ResetBoardState() {
 
     ResetMoveListCounter();
     ResetGeneratorStatistics();
-    KeepMoveTextContext(BLACK, true);
 }

@@ -45,7 +45,8 @@ inline Move gameMoves[HISTORY_PLIES];
 inline char moveText[HISTORY_PLIES][8];
 // Make writes a ply's text only when it is first read (RecordedMoveText, board/move_text.h):
 // until then this holds what the text is composed from, the moving piece
-// (low byte) and the context of its text (high byte, MOVE_TEXT_PENDING set).
+// (low byte) and the context of its text (high byte, MOVE_TEXT_PENDING set;
+// given by MakeGameMove, 0 for the search's moves).
 inline uint16_t moveTextSource[HISTORY_PLIES];
 constexpr uint16_t MOVE_TEXT_PENDING = 0x8000;
 inline uint8_t castlingRights[HISTORY_PLIES];

@@ -9,7 +9,7 @@
 
 namespace {
 
-void KeepTextContextInStep() { KeepMoveTextContext(game_detail::engineSide, game_detail::forceMode != 0); }
+void KeepTextContextInStep() { SetSearchTextContext(game_detail::engineSide, game_detail::forceMode != 0); }
 
 }  // namespace
 

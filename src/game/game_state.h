@@ -24,6 +24,11 @@ void SetForceMode(int32_t on);
 inline int32_t moveCount = 0;
 inline int16_t rootScore = 0;
 inline void SetMoveCount(int32_t count) { moveCount = count; }
+// The context of the side to move's move texts for the side the engine
+// plays and force mode.
+inline int GameTextContext() { return MoveTextContextFor(sideToMove, engineSide, forceMode != 0); }
+// Plays a move of the game, recorded with its text's context.
+inline void PlayGameMove(const Move& move) { MakeGameMove(move, GameTextContext()); }
 inline void CountMove() { ++moveCount; }
 
 // The move count, the last score and the clock (time_control.h) back to

@@ -34,7 +34,7 @@ bool IsDrawByRule() {
 
 [[gnu::cold, gnu::noinline]] void PrintTraceMove(const char* format, const Move& move, int score, int depth, int flag) {
     char text[8];
-    FormatMoveText(move, text);
+    FormatMoveText(move, searchTextContext[sideToMove & 1], text);
     text[7] = '\0';
     Say(format, text, score, depth, flag);
 }
@@ -47,7 +47,7 @@ bool TableMoveUsable(const Move& move) {
     if (move.from != 0 && IsPlausibleMove(move) && IsLegalMove(move)) return true;
     if (showHashStats) {
         char text[8];
-        FormatMoveText(move, text);
+        FormatMoveText(move, searchTextContext[sideToMove & 1], text);
         text[7] = '\0';
         Say("Illegal move: %s\n", text);
         Say("Error (Illegal move): %s\n", text);

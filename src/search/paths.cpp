@@ -72,7 +72,7 @@ void SetPathMove(PvNode* element, const Move& move) {
     const int from = move.from;
     element->move = move;
     element->mover = board[from < BOARD_CELLS ? from : 0];
-    element->textContext = moveTextContext[sideToMove & 1];
+    element->textContext = searchTextContext[sideToMove & 1];
     element->textState = PATH_TEXT_PENDING;
 }
 

@@ -37,7 +37,7 @@ void PlaceTableMoveFirst(Move* list, int count) {
     if (move.from == 0 || !IsPlausibleMove(move) || !IsLegalMove(move)) {
         if (showHashStats) {
             char text[8];
-            FormatMoveText(move, text);
+            FormatMoveText(move, searchTextContext[sideToMove & 1], text);
             text[7] = '\0';
             Say("Illegal move: %s\n", text);
         }

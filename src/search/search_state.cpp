@@ -23,6 +23,7 @@ void ResetSearchSwitches() {
     positionEdited = 0;
     moveNowRequest = 0;
     stopSearch = 0;
+    SetSearchTextContext(BLACK, true);
 }
 
 void ResetNodeCounters() {

@@ -16,6 +16,14 @@ inline int32_t icsMode = 0;          // thinking lines also as server lines
 inline int32_t positionEdited = 0;   // a mate found in a set-up position is remarked on
 inline int32_t moveNowRequest = 0;   // the next search stops at once
 inline uint8_t stopSearch = 0;       // the running search is to stop
+// The context (board's TEXT_* bits) of each colour's move texts in the
+// search's lines and remarks, as the front end's side and force mode give
+// it (the start of the process: the engine black, force mode on).
+inline uint8_t searchTextContext[2] = {TEXT_ENGINES_TURN | TEXT_ENGINE_BLACK, TEXT_ENGINE_BLACK};
+inline void SetSearchTextContext(Colour engineSide, bool forceMode) {
+    searchTextContext[BLACK] = MoveTextContextFor(BLACK, engineSide, forceMode);
+    searchTextContext[WHITE] = MoveTextContextFor(WHITE, engineSide, forceMode);
+}
 inline void SetAnalyzeMode(int32_t on) { analyzeMode = on; }
 inline void SetPostThinking(int32_t on) { postThinking = on; }
 inline void SetIcsMode(int32_t on) { icsMode = on; }

@@ -29,7 +29,7 @@ bool PositionIsPlayable(bool report) {
 }
 
 void FormatAnnouncedMove(const Move& move, char* buffer) {
-    FormatMoveText(move, buffer);
+    FormatMoveText(move, GameTextContext(), buffer);
     const char promotionLetter = PromotionLetter(move);
     if (coordinate_moves) {
         FormatCoordinateMove(move, buffer);
@@ -148,6 +148,6 @@ bool RunMoveCycle() {
 
     OfferDrawIfDue();
 
-    MakeMove(best);
+    PlayGameMove(best);
     return false;
 }

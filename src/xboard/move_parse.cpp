@@ -126,11 +126,11 @@ void ParseMoveText(char* text) {
         if (kingSideOnly && !(move.flags & MOVE_CASTLE_KING)) continue;
         if (promoted != 0 && (move.promotion & promoted) == 0) continue;
         char candidate[8];
-        FormatMoveText(move, candidate);
+        FormatMoveText(move, GameTextContext(), candidate);
         const char* start = candidate;
         while (*start == ' ') ++start;
         if (std::strncmp(start, text, length) == 0) {
-            MakeMove(move);
+            PlayGameMove(move);
             CountMove();
             played = true;
             break;

@@ -88,10 +88,11 @@ inline Move FindMove(const std::vector<Move>& moves, const std::string& name) {
     return Move{};
 }
 
-// Plays a move given as text; it must be in the legal list.
+// Plays a move given as text, as a move of the game (recorded with its
+// text's context); it must be in the legal list.
 inline Move Play(const std::string& name) {
     const Move m = FindMove(Generate(), name);
-    MakeMove(m);
+    PlayGameMove(m);
     return m;
 }
 

@@ -24,12 +24,12 @@ std::string Compare(const Move& m, bool playable) {
             SetForceMode(force);
             char expected[8];
             std::memset(expected, '?', sizeof expected);
-            FormatMoveText(m, expected);
+            FormatMoveText(m, GameTextContext(), expected);
             PvNode* element = NewPathNode();
             SetPathMove(element, m);
             if (playable) {
                 recordLength = ply;   // no recorded move to keep: the text is written
-                MakeMove(m);
+                PlayGameMove(m);
             }
             SetEngineSide(Opponent(engine));
             SetForceMode(!force);

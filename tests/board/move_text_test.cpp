@@ -11,7 +11,7 @@ using MoveTextTest = BoardTest;
 std::string Text(const Move& m) {
     char buffer[16];
     std::memset(buffer, '?', sizeof buffer);
-    FormatMoveText(m, buffer);
+    FormatMoveText(m, GameTextContext(), buffer);
     EXPECT_EQ(buffer[7], '\0');
     EXPECT_EQ(buffer[8], '?') << "wrote past the eight bytes";
     return buffer;

@@ -87,7 +87,7 @@ TEST_F(Coordinates, RecordKeepsTheEngineNotation) {
         if (list[i].flags & MOVE_CASTLE_KING) castling = list[i];
     if (count > 0) FreeMoveList(list);
     ASSERT_NE(castling.from, 0);
-    CaptureOutput([&] { MakeMove(castling); });
+    CaptureOutput([&] { PlayGameMove(castling); });
     EXPECT_STREQ(RecordedMoveText(0), "  0-0  ");
 }
 

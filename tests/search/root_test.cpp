@@ -294,7 +294,7 @@ TEST_F(Root, HardDeadlineCutsWithinAnIterationAndShowsTheMovePlayed) {
             ASSERT_FALSE(lastScore.empty()) << r.out;
             EXPECT_EQ(std::stoi(lastScore), r.score) << fen << " cut at " << hard << " ms\n" << r.out;
             char text[8];
-            FormatMoveText(r.move, text);
+            FormatMoveText(r.move, GameTextContext(), text);
             std::string played(text);
             played.erase(0, played.find_first_not_of(' '));
             played.erase(played.find_last_not_of(' ') + 1);

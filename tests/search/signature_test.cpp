@@ -48,7 +48,7 @@ TEST_F(Signature, FixedDepthSearchesKeepTheirTrees) {
                 SearchRoot(c.depth, timeBudget, hardTimeLimit, best, score);
             }
             char text[8] = {};
-            FormatMoveText(best, text);
+            FormatMoveText(best, GameTextContext(), text);
             text[7] = '\0';
             EXPECT_EQ(nodeCount, c.nodes) << c.fen << " statistics " << stats;
             EXPECT_EQ(std::string(text), c.move) << c.fen << " statistics " << stats;
