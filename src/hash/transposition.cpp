@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 #include <sys/mman.h>
@@ -19,17 +20,39 @@ constexpr size_t kHugePage = size_t{2} << 20;
 // The table is read at random places: one of whole 2 MiB pages is aligned
 // to them and offered to the kernel as huge pages, which spares most of the
 // address-translation misses (measured: about 4% of the bench's time). Where
-// that is refused, ordinary pages serve.
+// that is refused, ordinary pages serve. Either way the memory comes zeroed,
+// every entry empty: fresh pages from the kernel (touched only when the
+// search first writes them), else calloc's.
+size_t mappedBytes = 0;   // the length of a mapped table, 0 for calloc's
+
 TtEntry* AllocateTable(size_t bytes) {
-    void* memory = nullptr;
     if (bytes >= kHugePage && bytes % kHugePage == 0) {
-        memory = std::aligned_alloc(kHugePage, bytes);
+        // Mapped one huge page longer, then trimmed to the aligned part.
+        const size_t length = bytes + kHugePage;
+        void* raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw != MAP_FAILED) {
+            const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+            const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+            if (aligned > start) munmap(raw, aligned - start);
+            const uintptr_t end = start + length;
+            if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+            void* memory = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-        if (memory != nullptr) madvise(memory, bytes, MADV_HUGEPAGE);
+            madvise(memory, bytes, MADV_HUGEPAGE);
 #endif
+            mappedBytes = bytes;
+            return static_cast<TtEntry*>(memory);
+        }
     }
-    if (memory == nullptr) memory = std::malloc(bytes);
-    return static_cast<TtEntry*>(memory);
+    mappedBytes = 0;
+    return static_cast<TtEntry*>(std::calloc(bytes, 1));
+}
+
+void FreeTable(TtEntry* table) {
+    if (table == nullptr) return;
+    if (mappedBytes != 0) munmap(table, mappedBytes);
+    else std::free(table);
+    mappedBytes = 0;
 }
 
 // Geometry of the allocated table, fixed at initialisation.
@@ -123,7 +146,6 @@ void InitTranspositionTable(int32_t requestedBits, uint8_t method) {
     }
     ttTable = AllocateTable(bytes);
     if (ttTable == nullptr) AllocationFailed();
-    for (unsigned long i = 0; i < entries; ++i) ttTable[i].keyAndBound = 0;
 
     Say("\n");
     nrTtBits = static_cast<uint8_t>(bits - 1);
@@ -303,7 +325,7 @@ uint32_t TtExpectedCollisions(uint32_t n) {
 }
 
 void ReleaseTranspositionTable() {
-    std::free(ttTable);
+    FreeTable(ttTable);
     ttTable = nullptr;
     levelEntries = 0;
     levelMask = 0;
