@@ -102,6 +102,20 @@ inline void FirstTwoOnLine(int s, int line, int& first, int& second) {
     }
 }
 
+// The number of bits set in a word. Without a population-count instruction
+// (the portable build) the builtin calls a library routine; the same count
+// is then worked out inline.
+inline int BitCount(uint64_t x) {
+#if defined(__POPCNT__)
+    return __builtin_popcountll(x);
+#else
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
+
 inline uint64_t SquareMask(Square s) { return bitTables.mask[s]; }
 inline int BitIndex(Square s) { return bitTables.index[s]; }
 

@@ -61,9 +61,9 @@ bool TableMoveUsable(const Move& move) {
 // per rook, 27 per queen and 10 for the king.
 inline bool ListCannotOverflow() {
     const uint64_t* own = pieceBits[sideToMove];
-    const int bound = 12 * __builtin_popcountll(own[0]) + 8 * __builtin_popcountll(own[1]) +
-                      13 * __builtin_popcountll(own[2]) + 14 * __builtin_popcountll(own[3]) +
-                      27 * __builtin_popcountll(own[4]) + 10;
+    using board_bits::BitCount;
+    const int bound = 12 * BitCount(own[0]) + 8 * BitCount(own[1]) + 13 * BitCount(own[2]) + 14 * BitCount(own[3]) +
+                      27 * BitCount(own[4]) + 10;
     return bound <= MAX_LIST_MOVES;
 }
 

@@ -252,3 +252,21 @@ TEST_F(BitsTest, FetchKeyOfAMoveIsTheKeyAfterIt) {
 }
 
 }  // namespace
+
+// The inline count (the portable build's) against a bit-by-bit count, on
+// the edge words and on words of every density.
+TEST(BitCount, CountsEveryBit) {
+    auto slow = [](uint64_t x) {
+        int n = 0;
+        for (; x != 0; x >>= 1) n += static_cast<int>(x & 1);
+        return n;
+    };
+    std::mt19937_64 random(5);
+    std::vector<uint64_t> words = {0, ~uint64_t{0}, uint64_t{1}, uint64_t{1} << 63, 0x5555555555555555ull};
+    for (int i = 0; i < 2000; ++i) {
+        uint64_t w = random();
+        for (int k = i % 4; k > 0; --k) w &= random();   // sparser words
+        words.push_back(w);
+    }
+    for (const uint64_t w : words) EXPECT_EQ(board_bits::BitCount(w), slow(w)) << std::hex << w;
+}
