@@ -21,3 +21,11 @@ void CountMoveList();
 void FreeMoveList(Move* list);
 // Releases every block back to the system (tests, end of process).
 void ReleaseMovePool();
+
+// Room for one list in a caller's frame, left uninitialised: an array of
+// moves would be cleared at every entry (the record's fields have default
+// values). Moves are plain records, written into it whole.
+struct MoveBuffer {
+    alignas(Move) unsigned char bytes[sizeof(Move) * MOVE_BUFFER_SIZE];
+    Move* Moves() { return reinterpret_cast<Move*>(bytes); }
+};

@@ -495,30 +495,30 @@ void GenerateMovesInOrder(const PieceListEntry* pieces, int n, Move*& list, int&
     ListAnalysedMoves(pieces, n, list, count);
 }
 
-void GenerateCaptures(Move*& list, int& count) {
-    count = 0;
+int GenerateCapturesIntoBuffer(Move* buffer) {
+    ++generateCalls;
     if (checkCount > 2) {
         Say("Error (times in check): %d\n", checkCount);
-        ++generateCalls;
-        return;
+        return 0;
     }
-    Move* block = TakeMoveBlock();
-    Out out(block, 0);
+    Out out(buffer, 0);
     if (checkCount == 0) CaptureMoves(sideToMove, out);
     else Evasions(sideToMove, out);
-    const int found = out.CountIn(block);
-    HandOut(block, found, list, count);
-    ++generateCalls;
+    const int found = out.CountIn(buffer);
     movesGenerated += static_cast<uint32_t>(found);
+    return found;
 }
 
-void GenerateEvasionsUncounted(Move*& list, int& count) {
-    count = 0;
-    if (checkCount == 0 || checkCount > 2) return;
+void GenerateCaptures(Move*& list, int& count) {
     Move* block = TakeMoveBlock();
-    Out out(block, 0);
+    HandOut(block, GenerateCapturesIntoBuffer(block), list, count);
+}
+
+int GenerateEvasionsIntoBuffer(Move* buffer) {
+    if (checkCount == 0 || checkCount > 2) return 0;
+    Out out(buffer, 0);
     Evasions(sideToMove, out);
-    HandOut(block, out.CountIn(block), list, count);
+    return out.CountIn(buffer);
 }
 
 void CountCaptureGeneration(int count) {

@@ -25,11 +25,15 @@ void GenerateMovesInOrder(const PieceListEntry* pieces, int n, Move*& list, int&
 // Quiescence list: captures and promotions, or all evasions in check.
 // Relies on AnalyseChecks having run for the current position.
 void GenerateCaptures(Move*& list, int& count);
-// GenerateCaptures split in two for a position in check (one or two
-// checkers): the evasions, handed out as it does, and then, once the list
-// stands for a GenerateCaptures call, that call's count in the generator's
-// statistics.
-void GenerateEvasionsUncounted(Move*& list, int& count);
+// The same list written into buffer (MOVE_BUFFER_SIZE entries) instead of
+// a block of the pool, counted alike in the generator statistics. Returns
+// the count.
+int GenerateCapturesIntoBuffer(Move* buffer);
+// That list split in two for a position in check (one or two checkers):
+// the evasions written into buffer, uncounted (0 when not so in check),
+// and then, once the list stands for a GenerateCaptures call, that call's
+// count in the generator's statistics.
+int GenerateEvasionsIntoBuffer(Move* buffer);
 void CountCaptureGeneration(int count);
 
 int KingHasLegalMove(Square king);

@@ -33,7 +33,7 @@ struct CaptureNode {
     int beta;
     PvNode** pathSlot;
     int best = 0;
-    Move* list = nullptr;
+    Move* list;   // the node's buffer
     int count = 0;
     Move refutation{};
 };
@@ -132,28 +132,30 @@ struct CaptureNode {
 // every value of a stopped search, is never used.
 int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entryScore,
             uint8_t entryFlag, uint32_t entryNodes) {
+    // The list lives in the node's frame: no block of the pool to take and
+    // give back.
+    MoveBuffer room;
+    Move* const buffer = room.Moves();
     CaptureNode node{alpha, beta, pathSlot};
+    node.list = buffer;
     // In check the evasions are listed first: whether there is one is the
     // evaluation's legal-move test, and they are the node's list.
     AnalyseChecks();
     const bool inCheck = checkCount == 1 || checkCount == 2;
     bool canMove;
     if (inCheck) {
-        GenerateEvasionsUncounted(node.list, node.count);
+        node.count = GenerateEvasionsIntoBuffer(buffer);
         canMove = node.count > 0;
     } else {
         canMove = HasLegalMove();
     }
     const int stand = EvaluateGiven(canMove, entryDepth, entryScore, entryFlag, entryNodes);
-    if (stand >= beta || static_cast<int>(ply) >= QUIESCE_PLY_GUARD) {
-        if (node.count > 0) FreeMoveList(node.list);
-        return QuiesceLeaf(pathSlot, stand);
-    }
+    if (stand >= beta || static_cast<int>(ply) >= QUIESCE_PLY_GUARD) return QuiesceLeaf(pathSlot, stand);
     node.best = stand;
     if (stand > node.alpha) node.alpha = stand;
 
     if (inCheck) CountCaptureGeneration(node.count);
-    else GenerateCaptures(node.list, node.count);
+    else node.count = GenerateCapturesIntoBuffer(buffer);
     if (node.count == 0) return QuiesceLeaf(pathSlot, stand);
     // Every child probes the table first thing: start those fetches now
     // (make then need not).
@@ -161,12 +163,8 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     ++interiorCount;
     ++quiesCount;
     ++nodeCount;
-    if (InteriorNodeStops()) {
-        FreeMoveList(node.list);
-        return node.best;
-    }
+    if (InteriorNodeStops()) return node.best;
 
     if (!SearchRefutationCapture(node)) SearchCaptureList(node);
-    FreeMoveList(node.list);
     return node.best;
 }

@@ -97,13 +97,11 @@ void Walk(int depth, const std::string& line, WalkStats& stats) {
     // In check the capture search lists the evasions on their own first and
     // counts the generation later: the same list, not counted yet.
     if (checks == 1 || checks == 2) {
-        Move* evasions = nullptr;
-        int evasionCount = 0;
+        Move evasions[MOVE_BUFFER_SIZE];
         const uint32_t before = generateCalls;
-        GenerateEvasionsUncounted(evasions, evasionCount);
+        const int evasionCount = GenerateEvasionsIntoBuffer(evasions);
         ASSERT_EQ(generateCalls, before) << line;
         ASSERT_EQ(MoveNames(evasions, evasionCount), expected) << line;
-        if (evasionCount > 0) FreeMoveList(evasions);
         CountCaptureGeneration(evasionCount);
         ASSERT_EQ(generateCalls, before + 1) << line;
     }
