@@ -6,6 +6,10 @@ FUZZ_CHECK_SECONDS ?= 60
 FUZZ_SECONDS ?= 900
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+# The default build is profile-guided (PGO=0: the plain Release build);
+# NATIVE=1 optimises for this machine's processor alone (-march=native).
+PGO ?= 1
+NATIVE ?= 0
 
 .PHONY: all build run test check check-sanitize check-fuzz check-interop check-fallbacks fuzz install clean compare pgo
 
@@ -19,8 +23,21 @@ ifneq ($(EXE),)
 endif
 
 # The engine and its tools: needs nothing but cmake and g++ (no GoogleTest).
+# Profile-guided by default: an instrumented tree ($(BUILD)/pgo-train) is
+# built and trained on the bench and perft (tools/pgo-train.sh, again only
+# when it changed), then $(BUILD) is built with that profile.
+RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DVELMORO_NATIVE=$(if $(filter 1,$(NATIVE)),ON,OFF)
+PGO_TRAIN = $(BUILD)/pgo-train
+PGO_PROFILE = $(abspath $(BUILD))/pgo-profile
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+ifeq ($(PGO),1)
+	cmake -S . -B $(PGO_TRAIN) $(RELEASE_FLAGS) -DVELMORO_PGO=GENERATE -DVELMORO_PGO_DIR=$(PGO_PROFILE)
+	cmake --build $(PGO_TRAIN) -j $(JOBS) --target velmoro-perft velmoro-bench
+	tools/pgo-train.sh $(PGO_TRAIN) $(PGO_PROFILE)
+	cmake -S . -B $(BUILD) $(RELEASE_FLAGS) -DVELMORO_PGO=USE -DVELMORO_PGO_DIR=$(PGO_PROFILE)
+else
+	cmake -S . -B $(BUILD) $(RELEASE_FLAGS) -DVELMORO_PGO=OFF
+endif
 	cmake --build $(BUILD) -j $(JOBS) --target velmoro velmoro-perft velmoro-bench
 
 run: build
@@ -64,14 +81,12 @@ fuzz:
 
 # Perft and search rates beside Stockfish and HoiChess, and the engine's
 # peak memory, measured in one run (installs the two peers when missing).
-# After `make pgo` the profile-guided build's search rate is shown too.
 compare: build
 	tools/compare-speed.sh $(BUILD)
 
-# Profile-guided build of the engine and its tools in $(BUILD)/pgo, trained
-# on the bench and on perft.
-pgo: build
-	cmake --build $(BUILD) --target pgo
+# The profile-guided build, which is the default.
+pgo:
+	$(MAKE) build PGO=1
 
 # The set-up's fallbacks, each from scratch: the engine alone with no
 # GoogleTest to be found, and one test suite built from /usr/src/googletest
