@@ -79,10 +79,14 @@ fuzz:
 	tools/need.sh fuzz
 	fuzz/run.sh -w 2 $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# Perft and search rates beside Stockfish and HoiChess, and the engine's
-# peak memory, measured in one run (installs the two peers when missing).
+# Perft and search rates beside Stockfish and HoiChess (the same positions
+# searched by both, and the bench), the instructions per bench node, the
+# default build against the plain Release build ($(BUILD)/plain) and the
+# engine's peak memory, measured in one run (installs the two peers and
+# valgrind when missing).
 compare: build
-	tools/compare-speed.sh $(BUILD)
+	$(MAKE) build PGO=0 BUILD=$(BUILD)/plain
+	tools/compare-speed.sh $(BUILD) $(BUILD)/plain
 
 # The profile-guided build, which is the default.
 pgo:
