@@ -33,7 +33,7 @@ struct CaptureNode {
     int beta;
     PvNode** pathSlot;
     int best = 0;
-    Move* list;   // the node's buffer
+    Move* list = nullptr;   // the node's buffer
     int count = 0;
     Move refutation{};
 };
