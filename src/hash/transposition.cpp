@@ -21,8 +21,9 @@ constexpr size_t kHugePage = size_t{2} << 20;
 // to them and offered to the kernel as huge pages, which spares most of the
 // address-translation misses (measured: about 4% of the bench's time). Where
 // that is refused, ordinary pages serve. Either way the memory comes zeroed,
-// every entry empty: fresh pages from the kernel (touched only when the
-// search first writes them), else calloc's.
+// every entry empty: fresh pages from the kernel, else calloc's. The pages
+// are brought in here, one write each, so that the search meets no page
+// faults.
 size_t mappedBytes = 0;   // the length of a mapped table, 0 for calloc's
 
 TtEntry* AllocateTable(size_t bytes) {
@@ -40,6 +41,8 @@ TtEntry* AllocateTable(size_t bytes) {
 #ifdef MADV_HUGEPAGE
             madvise(memory, bytes, MADV_HUGEPAGE);
 #endif
+            volatile char* const bytesOf = static_cast<char*>(memory);
+            for (size_t offset = 0; offset < bytes; offset += 4096) bytesOf[offset] = 0;
             mappedBytes = bytes;
             return static_cast<TtEntry*>(memory);
         }
