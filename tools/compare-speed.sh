@@ -21,8 +21,7 @@
 #     passes the plain Release build): their bench rates, runs taking turns,
 #     and their instructions per bench node;
 #   memory: the engine's peak resident size over a scripted game, less the
-#     part of the transposition table that is resident by then (its pages
-#     come in as the search first writes them).
+#     transposition table's resident part (its mapping in smaps).
 # Each rate is the median of RUNS runs or rounds (default 3). The peers and
 # valgrind are installed with apt when missing.
 #
