@@ -26,6 +26,32 @@ constexpr int64_t FIXED_MARGIN_SHARE = 20;
 constexpr int64_t FIXED_MARGIN_MIN = 50;
 constexpr int64_t FIXED_MARGIN_MAX = 500;
 
+// UCI clock ("go wtime btime winc binc movestogo"). The moves the
+// remaining time must last: those to the next control when given, at most
+// a horizon of 30 (also the guess when none is given). Each move is meant
+// to take its part of the clock plus three quarters of the increment; with
+// the quarter kept back the clock settles at some seven increments instead
+// of running dry.
+constexpr int64_t GO_HORIZON = 30;
+constexpr int64_t GO_INCREMENT_SHARE_NUM = 3;
+constexpr int64_t GO_INCREMENT_SHARE_DEN = 4;
+// No iteration begins after the allowance, and the one then running is
+// finished: each iteration takes several times as long as all before it,
+// so a search ends on average at about twice its allowance. The allowance
+// is half of the move's part.
+constexpr int64_t GO_ALLOWANCE_SHARE = 2;
+// The hard limit cuts an iteration begun late at five allowances.
+constexpr int64_t GO_HARD_FACTOR = 5;
+// Floors: a first iteration begins (the allowance is a few clock ticks)
+// and has time to finish even in positions whose capture search is large
+// (up to some 20 ms), as long as the clock allows.
+constexpr int64_t GO_MIN_ALLOWANCE = 5;
+constexpr int64_t GO_MIN_HARD_LIMIT = 50;
+// The interface counts from its "go" to its reading the move: pipes, a
+// busy machine's scheduling and its own work. 50 ms of the clock stay
+// untouched, half of a clock below 100 ms.
+constexpr int64_t GO_INTERFACE_MARGIN = 50;
+
 void ApplyFixedTime() {
     timeBudget = FixedTimeAllowance(fixedMoveTime);
     hardTimeLimit = timeBudget;
@@ -62,6 +88,34 @@ void TimeCommand(int32_t centiseconds) {
     timeBudget = ClampToInt32(static_cast<int64_t>(centiseconds) / divisor * 10);
     const int64_t hard = static_cast<int64_t>(centiseconds) * 10 / HARD_LIMIT_CLOCK_DIVISOR;
     hardTimeLimit = hard > 0 ? ClampToInt32(hard) : 0;
+}
+
+void GoClockCommand(int64_t remaining, int64_t increment, int64_t movesToGo) {
+    // A negative time or increment is taken as none.
+    const int64_t time = remaining < 0 ? 0 : remaining > INT32_MAX ? INT32_MAX : remaining;
+    const int64_t bonus = increment < 0 ? 0 : increment > INT32_MAX ? INT32_MAX : increment;
+    const int64_t moves = movesToGo >= 1 && movesToGo < GO_HORIZON ? movesToGo : GO_HORIZON;
+    const int64_t margin = time / 2 < GO_INTERFACE_MARGIN ? time / 2 : GO_INTERFACE_MARGIN;
+    const int64_t usable = time - margin;
+    // The last move before the control may use the whole usable time (the
+    // control refills the clock); any other at most half of it, so that
+    // the moves after it keep as much.
+    const int64_t cap = moves == 1 ? usable : usable / 2;
+
+    // time_adjust scales the allowance by 140 / (200 - time_adjust): 1 at
+    // the default 60, longer above it, as the XBoard share 1/(200 -
+    // time_adjust) grows; the default divisor for 200 or more.
+    int64_t divisor = 200 - static_cast<int64_t>(timeAdjust);
+    if (divisor <= 0) divisor = DEFAULT_TIME_DIVISOR;
+    const int64_t part = time / moves + bonus * GO_INCREMENT_SHARE_NUM / GO_INCREMENT_SHARE_DEN;
+    int64_t allowance = part * DEFAULT_TIME_DIVISOR / (divisor * GO_ALLOWANCE_SHARE);
+    if (allowance < GO_MIN_ALLOWANCE) allowance = GO_MIN_ALLOWANCE;
+    int64_t hard = allowance * GO_HARD_FACTOR;
+    if (hard < GO_MIN_HARD_LIMIT) hard = GO_MIN_HARD_LIMIT;
+    if (hard > cap) hard = cap;
+    if (allowance > hard) allowance = hard;
+    timeBudget = static_cast<int32_t>(allowance);
+    hardTimeLimit = static_cast<int32_t>(hard);
 }
 
 void LevelCommand(const char* arguments) {

@@ -30,6 +30,10 @@ inline void ClearFixedMoveTime() { fixedMoveTime = 0; }
 inline void SetMaxSearchDepth(int32_t depth) { maxSearchDepth = depth; }
 
 void TimeCommand(int32_t centiseconds);        // "time"
+// UCI "go" with a clock: the side's remaining time and increment
+// (milliseconds) and the moves to the next time control (0 or less: none
+// given) set the allowance and the hard limit.
+void GoClockCommand(int64_t remaining, int64_t increment, int64_t movesToGo);
 void LevelCommand(const char* arguments);      // "level" (after the word)
 void StCommand(int64_t seconds);               // "st"
 void SdCommand(int32_t depth);                 // "sd"

@@ -100,8 +100,8 @@ int SetLimits(const GoParameters& go) {
         const int32_t allowance = FixedTimeAllowance(Clamp32(go.moveTime, 0, INT32_MAX));
         SetSearchAllowance(allowance, allowance);
     } else if (clock) {
-        // The rule of the XBoard "time" command, in its unit (centiseconds).
-        TimeCommand(Clamp32(go.time[sideToMove] / 10, 0, INT32_MAX));
+        // The side's clock, its increment and the moves to the control.
+        GoClockCommand(go.time[sideToMove], go.increment[sideToMove], go.movesToGo == ABSENT ? 0 : go.movesToGo);
     } else if (go.depth != ABSENT) {
         SdCommand(Clamp32(go.depth, 1, LARGEST_DEPTH));
     } else {

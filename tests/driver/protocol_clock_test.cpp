@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 #include "base/clock.h"
 #include "board/position.h"
@@ -193,6 +194,95 @@ TEST_F(Clock, GoAdjustmentNeverOverflows) {
     timeBudget = INT32_MIN;
     GoTimeAdjustment();
     EXPECT_EQ(timeBudget, INT32_MIN);
+}
+
+TEST_F(Clock, UciClockGivesAPartOfTheTimePlusMostOfTheIncrement) {
+    struct Case {
+        const char* name;
+        int64_t time, increment, movesToGo;
+        int32_t adjust;
+        int32_t budget, hard;
+    };
+    const Case cases[] = {
+        // (time / 30 + increment * 3 / 4) / 2; five allowances as hard limit.
+        {"1+0.01", 1000, 10, 0, 60, 20, 100},
+        {"10+0.1, first move", 10100, 100, 0, 60, 205, 1025},
+        {"no increment", 60000, 0, 0, 60, 1000, 5000},
+        {"40/10: the horizon caps the moves to go", 10000, 0, 40, 60, 166, 830},
+        {"moves to go below the horizon", 10000, 0, 10, 60, 500, 2500},
+        {"movestogo 0 is none", 60000, 0, 0, 60, 1000, 5000},
+        {"negative movestogo is none", 60000, 0, -3, 60, 1000, 5000},
+        {"huge movestogo", 60000, 0, INT64_MAX, 60, 1000, 5000},
+        // The last move before the control may use the clock but its margin.
+        {"movestogo 1", 10000, 0, 1, 60, 5000, 9950},
+        {"movestogo 1 with increment", 1000, 100, 1, 60, 537, 950},
+        {"movestogo 1, tiny clock", 60, 0, 1, 60, 30, 30},
+        {"movestogo 2: at most half the usable time", 1000, 0, 2, 60, 250, 475},
+        // Small clocks: floors of 5 ms and 50 ms, below them the clock's cap.
+        {"100 ms", 100, 10, 0, 60, 5, 25},
+        {"100 ms, large increment", 100, 1000, 0, 60, 25, 25},
+        {"20 ms", 20, 0, 0, 60, 5, 5},
+        {"4 ms", 4, 0, 0, 60, 1, 1},
+        {"1 ms", 1, 0, 0, 60, 0, 0},
+        // Bad input: no time is no search; a negative increment is none.
+        {"zero", 0, 0, 0, 60, 0, 0},
+        {"negative time", -100, 50, 0, 60, 0, 0},
+        {"most negative time", INT64_MIN, INT64_MIN, INT64_MIN, 60, 0, 0},
+        {"negative increment", 1000, -500, 0, 60, 16, 80},
+        // Huge clocks: no overflow, the hard limit within half the clock.
+        {"two hours + 30 s", 7200000, 30000, 0, 60, 131250, 656250},
+        {"beyond 32 bits", INT64_MAX, INT64_MAX, 0, 60, 841097761, 1073741798},
+        // time_adjust scales the allowance by 140 / (200 - time_adjust).
+        {"time_adjust 0", 60000, 0, 0, 0, 700, 3500},
+        {"time_adjust 100", 60000, 0, 0, 100, 1400, 7000},
+        {"time_adjust 199: half the usable time", 60000, 0, 0, 199, 29975, 29975},
+        {"time_adjust 200: the default", 60000, 0, 0, 200, 1000, 5000},
+        {"time_adjust INT32_MAX: the default", 60000, 0, 0, INT32_MAX, 1000, 5000},
+        {"time_adjust -1000", 60000, 0, 0, -1000, 116, 580},
+        {"time_adjust INT32_MIN: the floors", 60000, 0, 0, INT32_MIN, 5, 50},
+    };
+    for (const Case& c : cases) {
+        timeAdjust = c.adjust;
+        hardTimeLimit = 12345;
+        GoClockCommand(c.time, c.increment, c.movesToGo);
+        EXPECT_EQ(timeBudget, c.budget) << c.name;
+        EXPECT_EQ(hardTimeLimit, c.hard) << c.name;
+    }
+}
+
+// Over a grid of clocks: the allowance never passes the hard limit, the hard
+// limit never reaches into the interface's margin (50 ms, half of a clock
+// below 100 ms) nor, before the last move of a control, into the half the
+// later moves keep; a clock of 200 ms or more always leaves a first
+// iteration its floors; more time never gives less.
+TEST_F(Clock, UciClockKeepsTheMarginAndAlwaysLeavesAFirstIteration) {
+    for (const int32_t adjust : {0, 60, 199}) {
+        for (const int64_t increment : {0, 10, 100, 1000, 30000}) {
+            for (const int64_t movesToGo : {0, 1, 2, 5, 30, 40}) {
+                int32_t lastBudget = 0;
+                int32_t lastHard = 0;
+                for (int64_t time = 0; time <= 100000000; time = time < 10 ? time + 1 : time * 5 / 4) {
+                    timeAdjust = adjust;
+                    GoClockCommand(time, increment, movesToGo);
+                    const int64_t margin = time < 100 ? time / 2 : 50;
+                    const int64_t usable = time - margin;
+                    const std::string where = "time " + std::to_string(time) + " inc " + std::to_string(increment) +
+                                              " mtg " + std::to_string(movesToGo) + " adjust " + std::to_string(adjust);
+                    EXPECT_GE(timeBudget, 0) << where;
+                    EXPECT_LE(timeBudget, hardTimeLimit) << where;
+                    EXPECT_LE(hardTimeLimit, movesToGo == 1 ? usable : usable / 2) << where;
+                    if (time >= 200) {
+                        EXPECT_GE(timeBudget, 5) << where;
+                        EXPECT_GE(hardTimeLimit, 50) << where;
+                    }
+                    EXPECT_GE(timeBudget, lastBudget) << where;
+                    EXPECT_GE(hardTimeLimit, lastHard) << where;
+                    lastBudget = timeBudget;
+                    lastHard = hardTimeLimit;
+                }
+            }
+        }
+    }
 }
 
 TEST(MonotonicClock, CountsMillisecondsAndSecondsTogether) {

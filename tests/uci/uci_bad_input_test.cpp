@@ -96,7 +96,7 @@ std::vector<Row> Rows() {
         {"go with absurd depths", "go depth -7\ngo depth 0\ngo depth 99999999999999999999\nstop\n", {"bestmove "}, {}},
         {"go with absurd node counts", "go nodes -1\ngo nodes 0\n", {"bestmove "}, {}},
         {"go movetime 0", "go movetime 0\n", {"bestmove "}, {}},
-        {"go with a word for a number", "go wtime soon btime 1000\n", {"wtime needs a number", "bestmove "}, {}},
+        {"go with a word for a number", "go wtime soon btime 1000\nstop\n", {"wtime needs a number", "bestmove "}, {}},
         {"go with an unknown parameter", "go faster\nstop\n", {"unknown parameter 'faster'", "bestmove "}, {}},
         {"go perft without a depth", "go perft 0\ngo perft -3\n", {"at least 1"}, {"Nodes searched"}},
         {"setoption without a name", "setoption\nsetoption value 3\n", {"setoption: name expected"}, {}},
