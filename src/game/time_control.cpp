@@ -29,12 +29,16 @@ constexpr int64_t FIXED_MARGIN_MAX = 500;
 // UCI clock ("go wtime btime winc binc movestogo"). The moves the
 // remaining time must last: those to the next control when given, at most
 // a horizon of 30 (also the guess when none is given). Each move is meant
-// to take its part of the clock plus three quarters of the increment; with
-// the quarter kept back the clock settles at some seven increments instead
-// of running dry.
+// to take its part of the clock plus three quarters of the increment.
 constexpr int64_t GO_HORIZON = 30;
 constexpr int64_t GO_INCREMENT_SHARE_NUM = 3;
 constexpr int64_t GO_INCREMENT_SHARE_DEN = 4;
+// Every move also costs time the search does not see: the interface's
+// pipes and work, and on a busy machine the waits for a processor (5 to 10
+// ms are common there). 10 ms a move come off the clock's part of every
+// move within the horizon and off the increment, so that under 1+0.01 the
+// clock settles near half a second instead of running dry.
+constexpr int64_t GO_MOVE_OVERHEAD = 10;
 // No iteration begins after the allowance, and the one then running is
 // finished: each iteration takes several times as long as all before it,
 // so a search ends on average at about twice its allowance. The allowance
@@ -42,10 +46,10 @@ constexpr int64_t GO_INCREMENT_SHARE_DEN = 4;
 constexpr int64_t GO_ALLOWANCE_SHARE = 2;
 // The hard limit cuts an iteration begun late at five allowances.
 constexpr int64_t GO_HARD_FACTOR = 5;
-// Floors: a first iteration begins (the allowance is a few clock ticks)
+// Floors: a first iteration begins (the allowance is two clock ticks)
 // and has time to finish even in positions whose capture search is large
 // (up to some 20 ms), as long as the clock allows.
-constexpr int64_t GO_MIN_ALLOWANCE = 5;
+constexpr int64_t GO_MIN_ALLOWANCE = 2;
 constexpr int64_t GO_MIN_HARD_LIMIT = 50;
 // The interface counts from its "go" to its reading the move: pipes, a
 // busy machine's scheduling and its own work. 50 ms of the clock stay
@@ -107,7 +111,10 @@ void GoClockCommand(int64_t remaining, int64_t increment, int64_t movesToGo) {
     // time_adjust) grows; the default divisor for 200 or more.
     int64_t divisor = 200 - static_cast<int64_t>(timeAdjust);
     if (divisor <= 0) divisor = DEFAULT_TIME_DIVISOR;
-    const int64_t part = time / moves + bonus * GO_INCREMENT_SHARE_NUM / GO_INCREMENT_SHARE_DEN;
+    const int64_t clockPart = time > GO_MOVE_OVERHEAD * moves ? (time - GO_MOVE_OVERHEAD * moves) / moves : 0;
+    const int64_t bonusPart =
+        bonus > GO_MOVE_OVERHEAD ? (bonus - GO_MOVE_OVERHEAD) * GO_INCREMENT_SHARE_NUM / GO_INCREMENT_SHARE_DEN : 0;
+    const int64_t part = clockPart + bonusPart;
     int64_t allowance = part * DEFAULT_TIME_DIVISOR / (divisor * GO_ALLOWANCE_SHARE);
     if (allowance < GO_MIN_ALLOWANCE) allowance = GO_MIN_ALLOWANCE;
     int64_t hard = allowance * GO_HARD_FACTOR;

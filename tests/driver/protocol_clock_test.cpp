@@ -204,42 +204,43 @@ TEST_F(Clock, UciClockGivesAPartOfTheTimePlusMostOfTheIncrement) {
         int32_t budget, hard;
     };
     const Case cases[] = {
-        // (time / 30 + increment * 3 / 4) / 2; five allowances as hard limit.
-        {"1+0.01", 1000, 10, 0, 60, 20, 100},
-        {"10+0.1, first move", 10100, 100, 0, 60, 205, 1025},
-        {"no increment", 60000, 0, 0, 60, 1000, 5000},
-        {"40/10: the horizon caps the moves to go", 10000, 0, 40, 60, 166, 830},
-        {"moves to go below the horizon", 10000, 0, 10, 60, 500, 2500},
-        {"movestogo 0 is none", 60000, 0, 0, 60, 1000, 5000},
-        {"negative movestogo is none", 60000, 0, -3, 60, 1000, 5000},
-        {"huge movestogo", 60000, 0, INT64_MAX, 60, 1000, 5000},
+        // (time / 30 - 10 + (increment - 10) * 3 / 4) / 2; five allowances as hard limit.
+        {"1+0.01", 1000, 10, 0, 60, 11, 55},
+        {"1+0.01, the clock settled", 500, 10, 0, 60, 3, 50},
+        {"10+0.1, first move", 10100, 100, 0, 60, 196, 980},
+        {"no increment", 60000, 0, 0, 60, 995, 4975},
+        {"40/10: the horizon caps the moves to go", 10000, 0, 40, 60, 161, 805},
+        {"moves to go below the horizon", 10000, 0, 10, 60, 495, 2475},
+        {"movestogo 0 is none", 60000, 0, 0, 60, 995, 4975},
+        {"negative movestogo is none", 60000, 0, -3, 60, 995, 4975},
+        {"huge movestogo", 60000, 0, INT64_MAX, 60, 995, 4975},
         // The last move before the control may use the clock but its margin.
-        {"movestogo 1", 10000, 0, 1, 60, 5000, 9950},
-        {"movestogo 1 with increment", 1000, 100, 1, 60, 537, 950},
-        {"movestogo 1, tiny clock", 60, 0, 1, 60, 30, 30},
-        {"movestogo 2: at most half the usable time", 1000, 0, 2, 60, 250, 475},
-        // Small clocks: floors of 5 ms and 50 ms, below them the clock's cap.
-        {"100 ms", 100, 10, 0, 60, 5, 25},
+        {"movestogo 1", 10000, 0, 1, 60, 4995, 9950},
+        {"movestogo 1 with increment", 1000, 100, 1, 60, 528, 950},
+        {"movestogo 1, tiny clock", 60, 0, 1, 60, 25, 30},
+        {"movestogo 2: at most half the usable time", 1000, 0, 2, 60, 245, 475},
+        // Small clocks: floors of 2 ms and 50 ms, below them the clock's cap.
+        {"100 ms", 100, 10, 0, 60, 2, 25},
         {"100 ms, large increment", 100, 1000, 0, 60, 25, 25},
-        {"20 ms", 20, 0, 0, 60, 5, 5},
+        {"20 ms", 20, 0, 0, 60, 2, 5},
         {"4 ms", 4, 0, 0, 60, 1, 1},
         {"1 ms", 1, 0, 0, 60, 0, 0},
         // Bad input: no time is no search; a negative increment is none.
         {"zero", 0, 0, 0, 60, 0, 0},
         {"negative time", -100, 50, 0, 60, 0, 0},
         {"most negative time", INT64_MIN, INT64_MIN, INT64_MIN, 60, 0, 0},
-        {"negative increment", 1000, -500, 0, 60, 16, 80},
+        {"negative increment", 1000, -500, 0, 60, 11, 55},
         // Huge clocks: no overflow, the hard limit within half the clock.
-        {"two hours + 30 s", 7200000, 30000, 0, 60, 131250, 656250},
-        {"beyond 32 bits", INT64_MAX, INT64_MAX, 0, 60, 841097761, 1073741798},
+        {"two hours + 30 s", 7200000, 30000, 0, 60, 131241, 656205},
+        {"beyond 32 bits", INT64_MAX, INT64_MAX, 0, 60, 841097752, 1073741798},
         // time_adjust scales the allowance by 140 / (200 - time_adjust).
-        {"time_adjust 0", 60000, 0, 0, 0, 700, 3500},
-        {"time_adjust 100", 60000, 0, 0, 100, 1400, 7000},
+        {"time_adjust 0", 60000, 0, 0, 0, 696, 3480},
+        {"time_adjust 100", 60000, 0, 0, 100, 1393, 6965},
         {"time_adjust 199: half the usable time", 60000, 0, 0, 199, 29975, 29975},
-        {"time_adjust 200: the default", 60000, 0, 0, 200, 1000, 5000},
-        {"time_adjust INT32_MAX: the default", 60000, 0, 0, INT32_MAX, 1000, 5000},
+        {"time_adjust 200: the default", 60000, 0, 0, 200, 995, 4975},
+        {"time_adjust INT32_MAX: the default", 60000, 0, 0, INT32_MAX, 995, 4975},
         {"time_adjust -1000", 60000, 0, 0, -1000, 116, 580},
-        {"time_adjust INT32_MIN: the floors", 60000, 0, 0, INT32_MIN, 5, 50},
+        {"time_adjust INT32_MIN: the floors", 60000, 0, 0, INT32_MIN, 2, 50},
     };
     for (const Case& c : cases) {
         timeAdjust = c.adjust;
@@ -272,7 +273,7 @@ TEST_F(Clock, UciClockKeepsTheMarginAndAlwaysLeavesAFirstIteration) {
                     EXPECT_LE(timeBudget, hardTimeLimit) << where;
                     EXPECT_LE(hardTimeLimit, movesToGo == 1 ? usable : usable / 2) << where;
                     if (time >= 200) {
-                        EXPECT_GE(timeBudget, 5) << where;
+                        EXPECT_GE(timeBudget, 2) << where;
                         EXPECT_GE(hardTimeLimit, 50) << where;
                     }
                     EXPECT_GE(timeBudget, lastBudget) << where;

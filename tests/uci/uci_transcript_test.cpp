@@ -174,19 +174,19 @@ struct ClockCase {
 
 TEST(UciSearch, ClockParametersGiveTheSidesLimits) {
     const std::vector<ClockCase> cases = {
-        // (time / movestogo + increment * 3 / 4) / 2, five times that as the hard limit.
+        // (time / movestogo - 10 + (increment - 10) * 3 / 4) / 2, five times that as the hard limit.
         {"white's clock", "", {"position startpos"}, "go wtime 300000 btime 1000 winc 100 binc 200 movestogo 30",
-         "allowance 5037 ms, hard limit 25185 ms, depth 80"},
+         "allowance 5028 ms, hard limit 25140 ms, depth 80"},
         {"black's clock", "", {"position startpos moves e2e4"}, "go wtime 1000 btime 60000 winc 2000",
-         "allowance 1000 ms, hard limit 5000 ms, depth 80"},
+         "allowance 995 ms, hard limit 4975 ms, depth 80"},
         {"time_adjust from the settings file", "*time_adjust 100\n", {"ucinewgame", "position startpos"},
-         "go wtime 300000 btime 300000", "allowance 7000 ms, hard limit 35000 ms"},
+         "go wtime 300000 btime 300000", "allowance 6993 ms, hard limit 34965 ms"},
         {"time_adjust as an option, over a new game", "",
          {"setoption name time_adjust value 100", "ucinewgame", "position startpos"}, "go wtime 300000 btime 300000",
-         "allowance 7000 ms, hard limit 35000 ms"},
+         "allowance 6993 ms, hard limit 34965 ms"},
         {"fixed time per move with its margin", "", {}, "go movetime 1000", "allowance 950 ms, hard limit 950 ms"},
         {"depth as sd", "", {}, "go depth 5", "allowance 33554432 ms, hard limit none, depth 5, nodes no limit"},
-        {"depth with a clock", "", {}, "go wtime 60000 btime 60000 depth 3", "allowance 1000 ms, hard limit 5000 ms, depth 3"},
+        {"depth with a clock", "", {}, "go wtime 60000 btime 60000 depth 3", "allowance 995 ms, hard limit 4975 ms, depth 3"},
         {"node count", "", {}, "go nodes 5000", "hard limit none, depth 80, nodes 5000"},
         {"infinite", "", {}, "go infinite", "hard limit none, depth 80, nodes no limit"},
     };
