@@ -137,8 +137,10 @@ void UciPositionCommand(const char* arguments) {
             UciSend("info string position: illegal FEN (%s); position unchanged", fault);
             return;
         }
-        // The base as its first four fields (the counters are not used).
-        for (size_t i = 1; i < 5; ++i) base += (i > 1 ? " " : "") + words[i];
+        // The base as its first four fields (the counters are not used); a
+        // carriage return inside the line separates the reader's fields but
+        // not the command's words, so there may be fewer words.
+        for (size_t i = 1; i < 5 && i < movesAt; ++i) base += (i > 1 ? " " : "") + words[i];
     } else {
         UciSend("info string position: startpos or fen expected, not '%s'; position unchanged", words[0].c_str());
         return;

@@ -78,6 +78,8 @@ std::vector<Row> Rows() {
         {"FEN with the side not to move in check", Fen("4k3/8/8/8/8/8/8/4R1K1 w - - 0 1"),
          {kIllegalFen + "the side not to move is in check"}, {}},
         {"FEN in four fields is taken", Fen("4k3/8/8/8/8/8/8/4K2R w K -"), {}, {"illegal"}, 15},
+        // A carriage return inside the line: the FEN's fields, not its words.
+        {"FEN with a carriage return between two fields", "position fen 4k3/P7/8/8/8/8/7q/4K3 w -\r-\n", {}, {"illegal"}, 6},
         {"illegal move in the list: the moves before it stay",
          "position startpos moves e2e4 e7e5 e1e3 g1f3\n",
          {"illegal move 'e1e3' (move 3 of the list)"}, {}, 29},
