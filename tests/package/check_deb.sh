@@ -259,8 +259,10 @@ if [ $INSTALLED = 1 ]; then
         fail "game: XBoard did not start the command velmoro"
     elif [ -z "$result" ] || [ "$result" = "*" ]; then
         fail "game: unfinished (result '$result')"
-    elif [ "${moves:-0}" -lt 10 ]; then
-        fail "game: VelMoro made only ${moves:-0} moves"
+    elif [ "${moves:-0}" -lt 1 ]; then
+        # A finished game may be short (a repetition after a few moves):
+        # what counts is that the engine from the list played in it.
+        fail "game: VelMoro made no move"
     elif [ -n "$complaints" ]; then
         fail "game: XBoard's debug log: $complaints"
     else
