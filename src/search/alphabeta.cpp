@@ -67,24 +67,25 @@ inline bool ListCannotOverflow() {
     return bound <= MAX_LIST_MOVES;
 }
 
-// What the steps of one node share.
-struct Node {
+// What every node has: its depth and window, the slot of its line, the
+// trace switch and the usable table entry (depth -1: none).
+struct NodeHead {
     int depth;
     int alpha;
     int beta;
-    int alpha0;   // the window's lower end on entry: the bound of the stored result
     PvNode** pathSlot;
     bool traced;
+    TtResult entry{};
+};
+
+// What the steps of an interior node share besides. The table move is
+// entry.move (empty when there is none).
+struct Node : NodeHead {
+    int alpha0;   // the window's lower end on entry: the bound of the stored result
     uint32_t nodesAtEntry;
     int best = 0;
     Move bestMove{};
     bool firstMove = true;
-    // The usable table entry (storedDepth -1: none).
-    int storedDepth = -1;
-    int ttScore = 0;
-    uint8_t ttFlag = TT_EMPTY;
-    uint32_t ttNodes = 0;
-    Move tableMove{};
     Move refutation{};
     Move* list = nullptr;   // the generated list, released with the node
 };
@@ -154,49 +155,50 @@ inline void CountLeaf() {
 }
 
 // The table entry of the position; an unusable entry reads as none.
-void ProbeTable(Node& node) {
-    TtResult entry;
-    if (!TtProbe(entry, startPly) || !TableMoveUsable(entry.move)) return;
-    node.storedDepth = entry.depth;
-    node.ttScore = entry.score;
-    node.ttFlag = entry.flag;
-    node.ttNodes = entry.nodes;
-    node.tableMove = entry.move;
+void ProbeTable(NodeHead& node) {
+    TtResult& entry = node.entry;
+    if (!TtProbe(entry, startPly)) return;
+    if (!TableMoveUsable(entry.move)) {
+        entry = TtResult{};
+        return;
+    }
     if (node.traced)
-        PrintTraceMove("From table: %s (val:%d, depth:%d, flag:%d)\n", node.tableMove, node.ttScore,
-                       node.storedDepth, node.ttFlag);
+        PrintTraceMove("From table: %s (val:%d, depth:%d, flag:%d)\n", entry.move, entry.score, entry.depth,
+                       entry.flag);
 }
 
 // An entry searched at least as deep decides the node when it is exact or
 // its bound closes the window; the node's line is then the table move alone.
-bool TableCutsOff(Node& node) {
-    if (node.depth > node.storedDepth) return false;
+// The window is still the one the node was entered with.
+bool TableCutsOff(NodeHead& node) {
+    const TtResult& entry = node.entry;
+    if (node.depth > entry.depth) return false;
     if (keepMethod == KEEP_BIGALL) {
-        nodeCount += node.ttNodes;
-        virtualNodeCount += node.ttNodes;
+        nodeCount += entry.nodes;
+        virtualNodeCount += entry.nodes;
     }
-    bool cutOff = node.ttFlag == TT_EXACT;
-    if (node.ttFlag == TT_LOWER) {
-        node.alpha = node.alpha0 > node.ttScore ? node.alpha0 : node.ttScore;
-    } else if (node.ttFlag == TT_UPPER) {
-        if (node.ttScore < node.beta) node.beta = node.ttScore;
+    bool cutOff = entry.flag == TT_EXACT;
+    if (entry.flag == TT_LOWER) {
+        if (entry.score > node.alpha) node.alpha = entry.score;
+    } else if (entry.flag == TT_UPPER) {
+        if (entry.score < node.beta) node.beta = entry.score;
     }
     if (node.alpha >= node.beta) cutOff = true;
     if (!cutOff) return false;
     CountLeaf();
     FreePath(*node.pathSlot);
     PvNode* element = NewPathNode();
-    SetPathMove(element, node.tableMove);
+    SetPathMove(element, entry.move);
     *node.pathSlot = element;
-    if (node.traced) Say(node.ttFlag == TT_EXACT ? "TT (valid) cut-off\n" : "TT cut-off\n");
+    if (node.traced) Say(entry.flag == TT_EXACT ? "TT (valid) cut-off\n" : "TT cut-off\n");
     return true;
 }
 
 // The horizon: the capture search, with the entry found here, and the line
 // it leaves marked as the capture search's.
-int SearchHorizon(const Node& node) {
-    const int v = Quiesce(node.alpha, node.beta, node.pathSlot, node.storedDepth, node.ttScore, node.ttFlag,
-                          node.ttNodes);
+int SearchHorizon(const NodeHead& node) {
+    const TtResult& entry = node.entry;
+    const int v = Quiesce(node.alpha, node.beta, node.pathSlot, entry.depth, entry.score, entry.flag, entry.nodes);
     if (*node.pathSlot != nullptr) MarkQuiescence(*node.pathSlot);
     return v;
 }
@@ -227,16 +229,16 @@ Step SearchRefutation(Node& node) {
 // The table move, unless it is the refutation move again (it then no
 // longer counts as a table move for the list).
 Step SearchTableMove(Node& node) {
-    if (node.storedDepth < 0 || SameMove(node.tableMove, node.refutation)) {
-        node.tableMove = Move{};
+    if (node.entry.depth < 0 || SameMove(node.entry.move, node.refutation)) {
+        node.entry.move = Move{};
         return Step::Continue;
     }
-    return SearchMove(node, node.tableMove, MoveSource::Table);
+    return SearchMove(node, node.entry.move, MoveSource::Table);
 }
 
 // Whether a move of the list was searched already, as refutation or table move.
 inline bool SearchedBefore(const Node& node, const Move& move) {
-    return SameMove(move, node.refutation) || SameMove(move, node.tableMove);
+    return SameMove(move, node.refutation) || SameMove(move, node.entry.move);
 }
 
 // The rest of the list off the heap over its order keys (list[0..last]).
@@ -364,29 +366,13 @@ int StoreResult(const Node& node) {
     return node.best;
 }
 
-}  // namespace
-
-// Principal-variation negamax, fail-soft, in its steps: the draw rule; the
-// table probe and cut-off; the horizon; the refutation move from the
-// previous line; the table move; the list (first tactical pick, then the
-// ordered list); the store.
-int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
-    const bool traced = static_cast<int>(ply) - static_cast<int>(startPly) <= static_cast<int>(traceDepth);
-    if (traced) PrintTraceEntry(alpha, beta);
-    Node node{depth, alpha, beta, alpha, pathSlot, traced, nodeCount};
-
-    if (IsDrawByRule()) {
-        CountLeaf();
-        return 0;
-    }
-    // So deep into the history arrays that only the capture search remains.
-    if (static_cast<int>(ply) >= ALPHABETA_PLY_GUARD) node.depth = 0;
-
-    ProbeTable(node);
-    if (TableCutsOff(node)) return node.ttScore;
-    if (node.depth <= 0) return SearchHorizon(node);
+// The steps of a node above the horizon, once the table has not decided
+// it: counted, then the refutation move, the table move, the list, the
+// store. Kept out of AlphaBeta, so that the horizon nodes, most of the
+// calls, never set up what only these steps use.
+int SearchInterior(const NodeHead& head, int alpha0, uint32_t nodesAtEntry) {
     if (CountInteriorNode()) return -INF_SCORE;
-
+    Node node{head, alpha0, nodesAtEntry};
     Step step = SearchRefutation(node);
     if (step == Step::Continue) step = SearchTableMove(node);
     if (step == Step::Continue) step = SearchList(node);
@@ -396,4 +382,29 @@ int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
     }
     if (step == Step::Leaf) return node.best;
     return StoreResult(node);
+}
+
+}  // namespace
+
+// Principal-variation negamax, fail-soft, in its steps: the draw rule; the
+// table probe and cut-off; the horizon; the interior node's moves (the
+// refutation move from the previous line, the table move, the list: first
+// tactical pick, then the ordered list) and the store.
+int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
+    const bool traced = static_cast<int>(ply) - static_cast<int>(startPly) <= static_cast<int>(traceDepth);
+    if (traced) PrintTraceEntry(alpha, beta);
+    const uint32_t nodesAtEntry = nodeCount;
+
+    if (IsDrawByRule()) {
+        CountLeaf();
+        return 0;
+    }
+    // So deep into the history arrays that only the capture search remains.
+    if (static_cast<int>(ply) >= ALPHABETA_PLY_GUARD) depth = 0;
+
+    NodeHead node{depth, alpha, beta, pathSlot, traced};
+    ProbeTable(node);
+    if (TableCutsOff(node)) return node.entry.score;
+    if (node.depth <= 0) return SearchHorizon(node);
+    return SearchInterior(node, alpha, nodesAtEntry);
 }
