@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "base/base.h"
 #include "board/board.h"
@@ -58,9 +59,15 @@ bool TableMoveUsable(const Move& move) {
 
 // Whether the full list can hold every legal move: at most 12 moves per
 // pawn (four promotions on three squares), 8 per knight, 13 per bishop, 14
-// per rook, 27 per queen and 10 for the king.
+// per rook, 27 per queen and 10 for the king. With at most one queen that
+// holds whatever the other pieces are, since a piece list holds at most 16
+// (15 at 14 moves, the queen and the king: 247): the common case, settled
+// without counting.
 inline bool ListCannotOverflow() {
+    static_assert(14 * (std::extent_v<decltype(pieceList), 1> - 1) + 27 + 10 <= MAX_LIST_MOVES,
+                  "a full piece list with one queen fits a list");
     const uint64_t* own = pieceBits[sideToMove];
+    if ((own[4] & (own[4] - 1)) == 0) return true;
     using board_bits::BitCount;
     const int bound = 12 * BitCount(own[0]) + 8 * BitCount(own[1]) + 13 * BitCount(own[2]) + 14 * BitCount(own[3]) +
                       27 * BitCount(own[4]) + 10;
