@@ -291,11 +291,11 @@ bool SearchTacticalPickFirst(Node& node, uint64_t* keys, Step& step) {
     if (node.depth > 2 || showHashStats != 0) return false;
     AnalyseChecks();
     if (checkCount != 0 || !ListCannotOverflow()) return false;
-    Move* block = TakeMoveBlock();
-    const int n = GenerateTacticalIntoBuffer(block);
-    const int top = n > 0 ? FillMoveOrderKeys(block, n, keys) : -1;
-    const Move first = top >= 0 ? block[top] : Move{};
-    ReturnMoveBlock(block);
+    MoveBuffer room;
+    Move* const tactical = room.Moves();
+    const int n = GenerateTacticalIntoBuffer(tactical);
+    const int top = n > 0 ? FillMoveOrderKeys(tactical, n, keys) : -1;
+    const Move first = top >= 0 ? tactical[top] : Move{};
     if (top < 0 || SearchedBefore(node, first)) return false;
 
     const uint32_t keyedHistory = historyUpdates[sideToMove];
