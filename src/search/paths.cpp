@@ -17,7 +17,7 @@ PvNode* freePathNodes = nullptr;
 
 // Adds one chunk to the free list; a full chunk table or a failed
 // allocation ends the process like any failed allocation.
-void GrowPathPool() {
+[[gnu::cold, gnu::noinline]] void GrowPathPool() {
     if (pathChunkCount >= PATH_POOL_CHUNKS) AllocationFailed();
     auto* chunk = static_cast<PvNode*>(std::malloc(sizeof(PvNode) * PATH_CHUNK_NODES));
     if (chunk == nullptr) AllocationFailed();
