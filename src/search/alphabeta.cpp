@@ -74,22 +74,24 @@ inline bool ListCannotOverflow() {
     return bound <= MAX_LIST_MOVES;
 }
 
-// What every node has: its depth and window, the slot of its line, the
-// trace switch and the usable table entry (depth -1: none).
+// What every node has: its depth and window (alpha0 the window's lower end
+// on entry, the bound of a stored result), the slot of its line, the trace
+// switch, the node count on entry and the usable table entry (depth -1:
+// none).
 struct NodeHead {
     int depth;
     int alpha;
     int beta;
+    int alpha0;
     PvNode** pathSlot;
     bool traced;
+    uint32_t nodesAtEntry;
     TtResult entry{};
 };
 
 // What the steps of an interior node share besides. The table move is
 // entry.move (empty when there is none).
 struct Node : NodeHead {
-    int alpha0;   // the window's lower end on entry: the bound of the stored result
-    uint32_t nodesAtEntry;
     int best = 0;
     Move bestMove{};
     bool firstMove = true;
@@ -377,9 +379,9 @@ int StoreResult(const Node& node) {
 // it: counted, then the refutation move, the table move, the list, the
 // store. Kept out of AlphaBeta, so that the horizon nodes, most of the
 // calls, never set up what only these steps use.
-int SearchInterior(const NodeHead& head, int alpha0, uint32_t nodesAtEntry) {
+int SearchInterior(const NodeHead& head) {
     if (CountInteriorNode()) return -INF_SCORE;
-    Node node{head, alpha0, nodesAtEntry};
+    Node node{head};
     Step step = SearchRefutation(node);
     if (step == Step::Continue) step = SearchTableMove(node);
     if (step == Step::Continue) step = SearchList(node);
@@ -398,20 +400,21 @@ int SearchInterior(const NodeHead& head, int alpha0, uint32_t nodesAtEntry) {
 // refutation move from the previous line, the table move, the list: first
 // tactical pick, then the ordered list) and the store.
 int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
-    const bool traced = static_cast<int>(ply) - static_cast<int>(startPly) <= static_cast<int>(traceDepth);
-    if (traced) PrintTraceEntry(alpha, beta);
-    const uint32_t nodesAtEntry = nodeCount;
+    // Set up first: the values then outlive the (rare) trace call in the
+    // node, not in registers that every call would save and restore.
+    NodeHead node{depth, alpha, beta, alpha, pathSlot,
+                  static_cast<int>(ply) - static_cast<int>(startPly) <= static_cast<int>(traceDepth), nodeCount};
+    if (node.traced) PrintTraceEntry(node.alpha, node.beta);
 
     if (IsDrawByRule()) {
         CountLeaf();
         return 0;
     }
     // So deep into the history arrays that only the capture search remains.
-    if (static_cast<int>(ply) >= ALPHABETA_PLY_GUARD) depth = 0;
+    if (static_cast<int>(ply) >= ALPHABETA_PLY_GUARD) node.depth = 0;
 
-    NodeHead node{depth, alpha, beta, pathSlot, traced};
     ProbeTable(node);
     if (TableCutsOff(node)) return node.entry.score;
     if (node.depth <= 0) return SearchHorizon(node);
-    return SearchInterior(node, alpha, nodesAtEntry);
+    return SearchInterior(node);
 }
