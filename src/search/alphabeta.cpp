@@ -112,8 +112,10 @@ enum class MoveSource { Refutation, Table, List };
 
 // Searches one move of the node: the first with the full window, a later
 // one with a null window and, when it beats the best value, again from that
-// value up; a better move becomes the head of the node's line.
-Step SearchMove(Node& node, const Move& move, MoveSource source) {
+// value up; a better move becomes the head of the node's line. Inlined at
+// its few call sites, each with its source fixed: a call's frame costs as
+// much as the move's own bookkeeping.
+[[gnu::always_inline]] inline Step SearchMove(Node& node, const Move& move, MoveSource source) {
     if (node.firstMove) {
         PvNode* element = *node.pathSlot;
         if (source != MoveSource::Refutation) {
