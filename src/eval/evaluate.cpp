@@ -64,22 +64,24 @@ inline bool EmptyOrTheirs(PieceCode code, Colour them) { return code == EMPTY ||
 
 // Whether any piece has a move, by the per-piece rule. Only the answer
 // counts, so the unpinned pieces are tested all at once from the occupancy
-// words (cheapest tests first); pinned pieces, en passant and the king go
+// words (cheapest tests first: a pawn push, which settles most positions,
+// needs neither side's squares); pinned pieces, en passant and the king go
 // through the per-piece rule.
 bool HasMoveNotInCheck(Colour us, Colour them) {
     constexpr uint64_t FILE_A = 0x0101010101010101ull;
     constexpr uint64_t FILE_H = 0x8080808080808080ull;
+    const uint64_t empty = ~occupiedSquares;
+    const uint64_t pawns = pieceBits[us][0] & ~pinnedSquareBits;
+    if (pawns & (us == WHITE ? empty >> 8 : empty << 8)) return true;
+
     // The occupancy word holds both colours: theirs is the rest of it.
     const uint64_t own = ColourSquares(us);
     const uint64_t theirs = occupiedSquares & ~own;
-    const uint64_t empty = ~occupiedSquares;
     const uint64_t loose = own & ~pinnedSquareBits;
-
-    const uint64_t pawns = pieceBits[us][0] & loose;
     if (us == WHITE) {
-        if (pawns & ((empty >> 8) | ((theirs >> 9) & ~FILE_H) | ((theirs >> 7) & ~FILE_A))) return true;
+        if (pawns & (((theirs >> 9) & ~FILE_H) | ((theirs >> 7) & ~FILE_A))) return true;
     } else {
-        if (pawns & ((empty << 8) | ((theirs << 7) & ~FILE_H) | ((theirs << 9) & ~FILE_A))) return true;
+        if (pawns & (((theirs << 7) & ~FILE_H) | ((theirs << 9) & ~FILE_A))) return true;
     }
     for (uint64_t b = pieceBits[us][1] & loose; b != 0; b &= b - 1) {
         if (bitTables.knight[__builtin_ctzll(b)] & ~own) return true;
