@@ -28,6 +28,15 @@ namespace {
 Square pinnedSquares[8];
 int pinnedCount = 0;
 
+// Resets pinDirection and pinnedSquareBits to no pin; called only when the
+// last analysis found one (rarely), and last in the common analysis, so
+// that it keeps no registers across the call.
+[[gnu::noinline]] void ClearPins() {
+    for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
+    pinnedCount = 0;
+    pinnedSquareBits = 0;
+}
+
 inline void RecordPin(Square square, int16_t direction) {
     pinDirection[square] = direction;
     pinnedSquareBits |= SquareMask(square);
@@ -51,6 +60,7 @@ inline void AnalyseLine(int& count, int first, int second, int direction, int th
 // orthogonal d for d = 0..3 (the order in which checkers are recorded),
 // then knights and pawns.
 [[gnu::noinline]] void AnalyseThreats(int k, int us, int them, uint64_t diagonal, uint64_t orthogonal) {
+    if (pinnedCount != 0) ClearPins();
     int count = 0;
     const int kb = BitIndex(static_cast<Square>(k));
     if ((bitTables.diagonals[kb] & diagonal) | (bitTables.orthogonals[kb] & orthogonal)) {
@@ -92,11 +102,9 @@ void AnalyseChecks() {
     const int them = us ^ 1;
     const int k = kingSquare[us];
 
-    checkers[0].direction = 0;
-    checkers[1].direction = 0;
-    for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
-    pinnedCount = 0;
-    pinnedSquareBits = 0;
+    // Both records cleared whole: one store (only the directions of records
+    // beyond checkCount are read).
+    checkers[0] = checkers[1] = CheckerInfo{};
 
     // Only a line that holds a slider of them able to move along it can
     // carry a check or a pin. The common case, nothing of them lined up with
@@ -111,6 +119,7 @@ void AnalyseChecks() {
         return;
     }
     checkCount = 0;
+    if (pinnedCount != 0) ClearPins();
 }
 
 // Leapers and pawns by their attack sets; a slider attacks when it is the
