@@ -102,8 +102,8 @@ void AnalyseChecks() {
     const int them = us ^ 1;
     const int k = kingSquare[us];
 
-    // Both records cleared whole: one store (only the directions of records
-    // beyond checkCount are read).
+    // Both records cleared whole, a word store each instead of a narrow
+    // one (of a record beyond checkCount only the direction is read).
     checkers[0] = checkers[1] = CheckerInfo{};
 
     // Only a line that holds a slider of them able to move along it can
@@ -122,8 +122,22 @@ void AnalyseChecks() {
     if (pinnedCount != 0) ClearPins();
 }
 
+namespace {
+
+// The bit of the first occupied square from a bit index along a line, 0
+// when the line is empty to the edge.
+inline uint64_t FirstBitOnLine(int index, int line) {
+    const uint64_t blockers = bitTables.ray[index][line] & occupiedSquares;
+    if (blockers == 0) return 0;
+    if ((RISING_LINES >> line) & 1u) return blockers & (0 - blockers);
+    return uint64_t{1} << (63 - __builtin_clzll(blockers));
+}
+
+}  // namespace
+
 // Leapers and pawns by their attack sets; a slider attacks when it is the
-// first piece on one of the square's lines.
+// first piece on one of the square's lines (only lines that hold one are
+// looked along).
 int IsAttacked(Square square, Colour colour) {
     if (square >= SQUARE_LIMIT) return 0;
     const int sb = BitIndex(square);
@@ -134,15 +148,13 @@ int IsAttacked(Square square, Colour colour) {
     const uint64_t diagonal = own[2] | own[4];
     if (bitTables.diagonals[sb] & diagonal) {
         for (int l = 0; l < 4; ++l) {
-            const Square s = FirstOnLine(square, l);
-            if (s != 0 && (SquareMask(s) & diagonal)) return 1;
+            if (FirstBitOnLine(sb, l) & diagonal) return 1;
         }
     }
     const uint64_t orthogonal = own[3] | own[4];
     if (bitTables.orthogonals[sb] & orthogonal) {
         for (int l = 4; l < 8; ++l) {
-            const Square s = FirstOnLine(square, l);
-            if (s != 0 && (SquareMask(s) & orthogonal)) return 1;
+            if (FirstBitOnLine(sb, l) & orthogonal) return 1;
         }
     }
     return 0;
