@@ -10,6 +10,21 @@ using namespace board_bits;
 
 namespace {
 
+// The bit of the first occupied square of blockers (some squares of one
+// line) along the line: the lowest bit for a rising line, else the highest;
+// 0 when there is none.
+inline uint64_t FirstBit(uint64_t blockers, int line) {
+    if (blockers == 0) return 0;
+    if ((RISING_LINES >> line) & 1u) return blockers & (0 - blockers);
+    return uint64_t{1} << (63 - __builtin_clzll(blockers));
+}
+
+// The bit of the first occupied square from a bit index along a line, 0
+// when the line is empty to the edge.
+inline uint64_t FirstBitOnLine(int index, int line) {
+    return FirstBit(bitTables.ray[index][line] & occupiedSquares, line);
+}
+
 inline void RecordChecker(int& count, Square square, int16_t direction) {
     // Only two records exist; further checkers are counted, not stored.
     if (count < 2) {
@@ -43,15 +58,18 @@ inline void RecordPin(Square square, int16_t direction) {
     if (pinnedCount < 8) pinnedSquares[pinnedCount++] = square;
 }
 
-// Check or pin along one line from the king, given its first two pieces.
-inline void AnalyseLine(int& count, int first, int second, int direction, int them, int kinds) {
-    if (first == 0) return;
-    const int c = board[first];
-    if ((c & 1) == them) {
-        if (c & kinds) RecordChecker(count, static_cast<Square>(first), static_cast<int16_t>(direction));
-    } else if (second != 0) {
-        const int e = board[second];
-        if ((e & 1) == them && (e & kinds)) RecordPin(static_cast<Square>(first), static_cast<int16_t>(direction));
+// Check or pin along one line from the king (bit index kb) that holds a
+// slider of them able to move along it (one of sliders): the first piece
+// on the line is that slider (a check), or one of ours with such a slider
+// next behind it (a pin).
+inline void AnalyseLine(int& count, int kb, int line, uint64_t sliders, int direction, int them) {
+    const uint64_t blockers = bitTables.ray[kb][line] & occupiedSquares;
+    const uint64_t first = FirstBit(blockers, line);
+    const Square f = bitTables.square[__builtin_ctzll(first)];
+    if (first & sliders) {
+        RecordChecker(count, f, static_cast<int16_t>(direction));
+    } else if ((board[f] & 1) != them && (FirstBit(blockers ^ first, line) & sliders)) {
+        RecordPin(f, static_cast<int16_t>(direction));
     }
 }
 
@@ -65,16 +83,9 @@ inline void AnalyseLine(int& count, int first, int second, int direction, int th
     const int kb = BitIndex(static_cast<Square>(k));
     if ((bitTables.diagonals[kb] & diagonal) | (bitTables.orthogonals[kb] & orthogonal)) {
         for (int d = 0; d < 4; ++d) {
-            int first;
-            int second;
-            if (bitTables.ray[kb][d] & diagonal) {
-                FirstTwoOnLine(k, d, first, second);
-                AnalyseLine(count, first, second, diagonalDirections[d], them, BISHOP | QUEEN);
-            }
-            if (bitTables.ray[kb][4 + d] & orthogonal) {
-                FirstTwoOnLine(k, 4 + d, first, second);
-                AnalyseLine(count, first, second, orthogonalDirections[d], them, ROOK | QUEEN);
-            }
+            if (bitTables.ray[kb][d] & diagonal) AnalyseLine(count, kb, d, diagonal, diagonalDirections[d], them);
+            if (bitTables.ray[kb][4 + d] & orthogonal)
+                AnalyseLine(count, kb, 4 + d, orthogonal, orthogonalDirections[d], them);
         }
     }
     if (bitTables.knight[kb] & pieceBits[them][1]) {
@@ -122,22 +133,8 @@ void AnalyseChecks() {
     if (pinnedCount != 0) ClearPins();
 }
 
-namespace {
-
-// The bit of the first occupied square from a bit index along a line, 0
-// when the line is empty to the edge.
-inline uint64_t FirstBitOnLine(int index, int line) {
-    const uint64_t blockers = bitTables.ray[index][line] & occupiedSquares;
-    if (blockers == 0) return 0;
-    if ((RISING_LINES >> line) & 1u) return blockers & (0 - blockers);
-    return uint64_t{1} << (63 - __builtin_clzll(blockers));
-}
-
-}  // namespace
-
 // Leapers and pawns by their attack sets; a slider attacks when it is the
-// first piece on one of the square's lines (only lines that hold one are
-// looked along).
+// first piece on one of the square's lines.
 int IsAttacked(Square square, Colour colour) {
     if (square >= SQUARE_LIMIT) return 0;
     const int sb = BitIndex(square);
