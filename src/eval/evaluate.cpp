@@ -62,19 +62,16 @@ inline bool EmptyOrTheirs(PieceCode code, Colour them) { return code == EMPTY ||
     return false;
 }
 
-// Whether any piece has a move, by the per-piece rule. Only the answer
-// counts, so the unpinned pieces are tested all at once from the occupancy
-// words (cheapest tests first: a pawn push, which settles most positions,
-// needs neither side's squares); pinned pieces, en passant and the king go
-// through the per-piece rule.
-bool HasMoveNotInCheck(Colour us, Colour them) {
+// Whether a piece other than a pawn that can push has a move, by the
+// per-piece rule. Only the answer counts, so the unpinned pieces are tested
+// all at once from the occupancy words (cheapest tests first); pinned
+// pieces, en passant and the king go through the per-piece rule.
+[[gnu::noinline]] bool HasOtherMoveNotInCheck(Colour us, Colour them) {
     constexpr uint64_t FILE_A = 0x0101010101010101ull;
     constexpr uint64_t FILE_H = 0x8080808080808080ull;
-    const uint64_t empty = ~occupiedSquares;
+    // Pawn captures first; the occupancy word holds both colours: theirs is
+    // the rest of it.
     const uint64_t pawns = pieceBits[us][0] & ~pinnedSquareBits;
-    if (pawns & (us == WHITE ? empty >> 8 : empty << 8)) return true;
-
-    // The occupancy word holds both colours: theirs is the rest of it.
     const uint64_t own = ColourSquares(us);
     const uint64_t theirs = occupiedSquares & ~own;
     const uint64_t loose = own & ~pinnedSquareBits;
@@ -109,6 +106,16 @@ bool HasMoveNotInCheck(Colour us, Colour them) {
         if (KingHasLegalMove(bitTables.square[__builtin_ctzll(b)])) return true;
     }
     return false;
+}
+
+// Whether any piece has a move. A pawn push settles most positions, and
+// needs only the occupancy: it is tested here, the rest out of line (whose
+// register needs would otherwise burden this test).
+inline bool HasMoveNotInCheck(Colour us, Colour them) {
+    const uint64_t empty = ~occupiedSquares;
+    const uint64_t pawns = pieceBits[us][0] & ~pinnedSquareBits;
+    if (pawns & (us == WHITE ? empty >> 8 : empty << 8)) return true;
+    return HasOtherMoveNotInCheck(us, them);
 }
 
 [[gnu::noinline]] bool HasMoveInSingleCheck(Colour us, Colour them) {
