@@ -136,21 +136,25 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     // give back.
     MoveBuffer room;
     Move* const buffer = room.Moves();
-    CaptureNode node{alpha, beta, pathSlot};
-    node.list = buffer;
     // In check the evasions are listed first: whether there is one is the
     // evaluation's legal-move test, and they are the node's list.
     AnalyseChecks();
     const bool inCheck = checkCount == 1 || checkCount == 2;
+    int evasions = 0;
     bool canMove;
     if (inCheck) {
-        node.count = GenerateEvasionsIntoBuffer(buffer);
-        canMove = node.count > 0;
+        evasions = GenerateEvasionsIntoBuffer(buffer);
+        canMove = evasions > 0;
     } else {
         canMove = HasLegalMove();
     }
     const int stand = EvaluateGiven(canMove, entryDepth, entryScore, entryFlag, entryNodes);
     if (stand >= beta || static_cast<int>(ply) >= QUIESCE_PLY_GUARD) return QuiesceLeaf(pathSlot, stand);
+    // The node's shared state is set up only past the leaf test, which most
+    // nodes do not pass.
+    CaptureNode node{alpha, beta, pathSlot};
+    node.list = buffer;
+    node.count = evasions;
     node.best = stand;
     if (stand > node.alpha) node.alpha = stand;
 
