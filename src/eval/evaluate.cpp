@@ -163,9 +163,10 @@ bool HasLegalMove() {
 }
 
 int StaticScore() {
-    const Colour us = sideToMove;
-    const Colour them = Opponent(us);
-    const int32_t sum = (material[us] + pieceSquareSum[us]) - (material[them] + pieceSquareSum[them]);
+    // White's sum, negated for Black: the same 32-bit value as the side to
+    // move's minus the opponent's, without indexing by side.
+    const int32_t white = (material[WHITE] + pieceSquareSum[WHITE]) - (material[BLACK] + pieceSquareSum[BLACK]);
+    const int32_t sum = sideToMove == WHITE ? white : -white;
     const int score = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(sum) & 0xFFFFu));
     if (score > kStaticLimit) return kStaticLimit;
     if (score < -kStaticLimit) return -kStaticLimit;
