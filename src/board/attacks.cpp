@@ -34,28 +34,9 @@ inline void RecordChecker(int& count, Square square, int16_t direction) {
     ++count;
 }
 
-}  // namespace
-
-namespace {
-
-// Squares given a pin direction by the last analysis; every other entry of
-// pinDirection is 0, so clearing these resets the whole table.
-Square pinnedSquares[8];
-int pinnedCount = 0;
-
-// Resets pinDirection and pinnedSquareBits to no pin; called only when the
-// last analysis found one (rarely), and last in the common analysis, so
-// that it keeps no registers across the call.
-[[gnu::noinline]] void ClearPins() {
-    for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
-    pinnedCount = 0;
-    pinnedSquareBits = 0;
-}
-
 inline void RecordPin(Square square, int16_t direction) {
     pinDirection[square] = direction;
     pinnedSquareBits |= SquareMask(square);
-    if (pinnedCount < 8) pinnedSquares[pinnedCount++] = square;
 }
 
 // Check or pin along one line from the king (bit index kb) that holds a
@@ -73,12 +54,21 @@ inline void AnalyseLine(int& count, int kb, int line, uint64_t sliders, int dire
     }
 }
 
-// Checks and pins of the side to move when something of them is lined up
-// with the king or in reach of it: lines in the order diagonal d,
-// orthogonal d for d = 0..3 (the order in which checkers are recorded),
-// then knights and pawns.
-[[gnu::noinline]] void AnalyseThreats(int k, int us, int them, uint64_t diagonal, uint64_t orthogonal) {
-    if (pinnedCount != 0) ClearPins();
+}  // namespace
+
+namespace attacks_detail {
+
+// Every entry of pinDirection but those of pinnedSquareBits is 0, so
+// clearing these resets the whole table.
+void ClearPins() {
+    for (uint64_t b = pinnedSquareBits; b != 0; b &= b - 1) pinDirection[bitTables.square[__builtin_ctzll(b)]] = 0;
+    pinnedSquareBits = 0;
+}
+
+// Lines in the order diagonal d, orthogonal d for d = 0..3 (the order in
+// which checkers are recorded), then knights and pawns.
+void AnalyseThreats(int k, int us, int them, uint64_t diagonal, uint64_t orthogonal) {
+    if (pinnedSquareBits != 0) ClearPins();
     int count = 0;
     const int kb = BitIndex(static_cast<Square>(k));
     if ((bitTables.diagonals[kb] & diagonal) | (bitTables.orthogonals[kb] & orthogonal)) {
@@ -104,34 +94,7 @@ inline void AnalyseLine(int& count, int kb, int line, uint64_t sliders, int dire
     checkCount = static_cast<uint8_t>(count);
 }
 
-}  // namespace
-
-void AnalyseChecks() {
-    // Locals as full-width integers: the compiler spills them without the
-    // narrow stores that stall a later wide reload.
-    const int us = sideToMove;
-    const int them = us ^ 1;
-    const int k = kingSquare[us];
-
-    // Both records cleared whole, a word store each instead of a narrow
-    // one (of a record beyond checkCount only the direction is read).
-    checkers[0] = checkers[1] = CheckerInfo{};
-
-    // Only a line that holds a slider of them able to move along it can
-    // carry a check or a pin. The common case, nothing of them lined up with
-    // the king or in reach of it, is settled here without a call (the rest
-    // goes on as a tail call), so this part saves no registers.
-    const int kb = BitIndex(static_cast<Square>(k));
-    const uint64_t diagonal = DiagonalSliders(them);
-    const uint64_t orthogonal = OrthogonalSliders(them);
-    if ((bitTables.diagonals[kb] & diagonal) | (bitTables.orthogonals[kb] & orthogonal) |
-        (bitTables.knight[kb] & pieceBits[them][1]) | (bitTables.pawnFrom[them][kb] & pieceBits[them][0])) {
-        AnalyseThreats(k, us, them, diagonal, orthogonal);
-        return;
-    }
-    checkCount = 0;
-    if (pinnedCount != 0) ClearPins();
-}
+}  // namespace attacks_detail
 
 // Leapers and pawns by their attack sets; a slider attacks when it is the
 // first piece on one of the square's lines.

@@ -1,6 +1,10 @@
 // Check, pin and attack analysis.
 #pragma once
 
+#include <cstdint>
+
+#include "board/bits.h"
+#include "board/position.h"
 #include "board/types.h"
 
 struct RayHit {
@@ -8,6 +12,43 @@ struct RayHit {
     PieceCode content = 0;
 };
 
-void AnalyseChecks();
+namespace attacks_detail {
+
+// Resets pinDirection and pinnedSquareBits to no pin.
+void ClearPins();
+// The checks and pins of the side to move when something of them is lined
+// up with the king or in reach of it (the pins of the last analysis are
+// cleared first).
+void AnalyseThreats(int k, int us, int them, uint64_t diagonal, uint64_t orthogonal);
+
+}  // namespace attacks_detail
+
+// Checks and pins of the side to move: checkCount, checkers (in the order
+// the generators rely on), pinDirection and pinnedSquareBits. Only a line
+// that holds a slider of them able to move along it can carry a check or a
+// pin: the common case, nothing of them lined up with the king or in reach
+// of it, is settled here, inline at every node (the rest is a call).
+inline void AnalyseChecks() {
+    using namespace board_bits;
+    // Locals as full-width integers: the compiler spills them without the
+    // narrow stores that stall a later wide reload.
+    const int us = sideToMove;
+    const int them = us ^ 1;
+    const int k = kingSquare[us];
+    // Both records cleared whole, a word store each instead of a narrow
+    // one (of a record beyond checkCount only the direction is read).
+    checkers[0] = checkers[1] = CheckerInfo{};
+
+    const int kb = BitIndex(static_cast<Square>(k));
+    const uint64_t diagonal = DiagonalSliders(them);
+    const uint64_t orthogonal = OrthogonalSliders(them);
+    if ((bitTables.diagonals[kb] & diagonal) | (bitTables.orthogonals[kb] & orthogonal) |
+        (bitTables.knight[kb] & pieceBits[them][1]) | (bitTables.pawnFrom[them][kb] & pieceBits[them][0])) {
+        attacks_detail::AnalyseThreats(k, us, them, diagonal, orthogonal);
+        return;
+    }
+    checkCount = 0;
+    if (pinnedSquareBits != 0) attacks_detail::ClearPins();
+}
 int IsAttacked(Square square, Colour colour);
 int FirstPieceOnRay(int stepLimit, const Square* ray, RayHit& result);
