@@ -67,28 +67,30 @@ void ClearPins() {
 
 // Lines in the order diagonal d, orthogonal d for d = 0..3 (the order in
 // which checkers are recorded), then knights and pawns.
-void AnalyseThreats(int k, int us, int them, uint64_t diagonal, uint64_t orthogonal) {
+void AnalyseThreats(int k, int us, int them, uint64_t diagonal, uint64_t orthogonal, uint64_t lined, uint64_t leapers) {
     if (pinnedSquareBits != 0) ClearPins();
     int count = 0;
     const int kb = BitIndex(static_cast<Square>(k));
-    if ((bitTables.diagonals[kb] & diagonal) | (bitTables.orthogonals[kb] & orthogonal)) {
+    if (lined != 0) {
         for (int d = 0; d < 4; ++d) {
             if (bitTables.ray[kb][d] & diagonal) AnalyseLine(count, kb, d, diagonal, diagonalDirections[d], them);
             if (bitTables.ray[kb][4 + d] & orthogonal)
                 AnalyseLine(count, kb, 4 + d, orthogonal, orthogonalDirections[d], them);
         }
     }
-    if (bitTables.knight[kb] & pieceBits[them][1]) {
-        const PieceCode enemyKnight = static_cast<PieceCode>(KNIGHT | them);
-        for (const Square *t = knightTargets[k], *end = t + 8; t != end && *t != 0; ++t) {
-            if (board[*t] == enemyKnight) RecordChecker(count, *t, 0);
+    if (leapers != 0) {
+        if (bitTables.knight[kb] & pieceBits[them][1]) {
+            const PieceCode enemyKnight = static_cast<PieceCode>(KNIGHT | them);
+            for (const Square *t = knightTargets[k], *end = t + 8; t != end && *t != 0; ++t) {
+                if (board[*t] == enemyKnight) RecordChecker(count, *t, 0);
+            }
         }
-    }
-    if (bitTables.pawnFrom[them][kb] & pieceBits[them][0]) {
-        const PieceCode enemyPawn = static_cast<PieceCode>(PAWN | them);
-        for (int i = 0; i < 2; ++i) {
-            const Square t = pawnCaptureTargets[us][k][i];
-            if (t != 0 && board[t] == enemyPawn) RecordChecker(count, t, 0);
+        if (bitTables.pawnFrom[them][kb] & pieceBits[them][0]) {
+            const PieceCode enemyPawn = static_cast<PieceCode>(PAWN | them);
+            for (int i = 0; i < 2; ++i) {
+                const Square t = pawnCaptureTargets[us][k][i];
+                if (t != 0 && board[t] == enemyPawn) RecordChecker(count, t, 0);
+            }
         }
     }
     checkCount = static_cast<uint8_t>(count);

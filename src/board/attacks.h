@@ -17,9 +17,11 @@ namespace attacks_detail {
 // Resets pinDirection and pinnedSquareBits to no pin.
 void ClearPins();
 // The checks and pins of the side to move when something of them is lined
-// up with the king or in reach of it (the pins of the last analysis are
-// cleared first).
-void AnalyseThreats(int k, int us, int them, uint64_t diagonal, uint64_t orthogonal);
+// up with the king (lined: their sliders on the king's lines, diagonal and
+// orthogonal the sliders of each kind) or in reach of it (leapers: their
+// knights and pawns that attack it). The pins of the last analysis are
+// cleared first.
+void AnalyseThreats(int k, int us, int them, uint64_t diagonal, uint64_t orthogonal, uint64_t lined, uint64_t leapers);
 
 }  // namespace attacks_detail
 
@@ -42,9 +44,11 @@ inline void AnalyseChecks() {
     const int kb = BitIndex(static_cast<Square>(k));
     const uint64_t diagonal = DiagonalSliders(them);
     const uint64_t orthogonal = OrthogonalSliders(them);
-    if ((bitTables.diagonals[kb] & diagonal) | (bitTables.orthogonals[kb] & orthogonal) |
-        (bitTables.knight[kb] & pieceBits[them][1]) | (bitTables.pawnFrom[them][kb] & pieceBits[them][0])) {
-        attacks_detail::AnalyseThreats(k, us, them, diagonal, orthogonal);
+    const uint64_t lined = (bitTables.diagonals[kb] & diagonal) | (bitTables.orthogonals[kb] & orthogonal);
+    const uint64_t leapers =
+        (bitTables.knight[kb] & pieceBits[them][1]) | (bitTables.pawnFrom[them][kb] & pieceBits[them][0]);
+    if (lined | leapers) {
+        attacks_detail::AnalyseThreats(k, us, them, diagonal, orthogonal, lined, leapers);
         return;
     }
     checkCount = 0;
