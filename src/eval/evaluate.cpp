@@ -62,10 +62,11 @@ inline bool EmptyOrTheirs(PieceCode code, Colour them) { return code == EMPTY ||
     return false;
 }
 
-// Whether a piece other than a pawn that can push has a move, by the
-// per-piece rule. Only the answer counts, so the unpinned pieces are tested
-// all at once from the occupancy words (cheapest tests first); pinned
-// pieces, en passant and the king go through the per-piece rule.
+// Whether any piece has a move, by the per-piece rule, the pushes of
+// unpinned pawns apart (the caller has tested them). Only the answer
+// counts, so the unpinned pieces are tested all at once from the occupancy
+// words (cheapest tests first); pinned pieces, en passant and the king go
+// through the per-piece rule.
 [[gnu::noinline]] bool HasOtherMoveNotInCheck(Colour us, Colour them) {
     constexpr uint64_t FILE_A = 0x0101010101010101ull;
     constexpr uint64_t FILE_H = 0x8080808080808080ull;
