@@ -196,28 +196,11 @@ inline bool KingStepLegal(Square t, int step, Colour them, bool quiet) {
     return IsAttacked(t, them) == 0;
 }
 
-// Visits the king's moves in generation order; stops early when visit
-// returns true (for the existence test).
+// Visits the castling moves of the side to move, king side first (none in
+// check); stops early when visit returns true.
 template <typename Visit>
-inline bool ForEachKingMove(Square k, Colour us, Visit visit) {
+inline bool ForEachCastling(Colour us, Visit visit) {
     const Colour them = Opponent(us);
-    // One step from a real square lands on a real square or a border cell.
-    if (IsRealSquare(k)) {
-        // One step, visited when legal; true when the visit stops the walk.
-        auto stepTo = [&](int step) {
-            const Square t = static_cast<Square>(k + step);
-            const PieceCode c = board[t];
-            if (c == EMPTY) return KingStepLegal(t, step, them, true) && visit(k, t, c, 0);
-            return c != BORDER && (c & 1) == them && KingStepLegal(t, step, them, false) &&
-                   visit(k, t, c, MOVE_CAPTURE);
-        };
-        for (int d = 0; d < 4; ++d) {
-            if (stepTo(orthogonalDirections[d])) return true;
-        }
-        for (int d = 0; d < 4; ++d) {
-            if (stepTo(diagonalDirections[d])) return true;
-        }
-    }
     if (checkCount != 0) return false;
     // The rights alone vouch for king and rook on their home squares.
     const uint8_t rights = castlingRights[ply];
@@ -240,6 +223,31 @@ inline bool ForEachKingMove(Square k, Colour us, Visit visit) {
         }
     }
     return false;
+}
+
+// Visits the king's moves in generation order; stops early when visit
+// returns true (for the existence test).
+template <typename Visit>
+inline bool ForEachKingMove(Square k, Colour us, Visit visit) {
+    const Colour them = Opponent(us);
+    // One step from a real square lands on a real square or a border cell.
+    if (IsRealSquare(k)) {
+        // One step, visited when legal; true when the visit stops the walk.
+        auto stepTo = [&](int step) {
+            const Square t = static_cast<Square>(k + step);
+            const PieceCode c = board[t];
+            if (c == EMPTY) return KingStepLegal(t, step, them, true) && visit(k, t, c, 0);
+            return c != BORDER && (c & 1) == them && KingStepLegal(t, step, them, false) &&
+                   visit(k, t, c, MOVE_CAPTURE);
+        };
+        for (int d = 0; d < 4; ++d) {
+            if (stepTo(orthogonalDirections[d])) return true;
+        }
+        for (int d = 0; d < 4; ++d) {
+            if (stepTo(diagonalDirections[d])) return true;
+        }
+    }
+    return ForEachCastling(us, visit);
 }
 
 inline void KingMoves(Square k, Colour us, Out& out) {
@@ -478,15 +486,35 @@ inline void ListAnalysedMoves(const PieceListEntry* pieces, int n, Move*& list, 
 
 }  // namespace
 
+namespace {
+
+// AnalyseChecks for the full list: false, with the error reported, for more
+// than two checkers (a set-up no game reaches), whose list is empty.
+bool AnalyseChecksForList() {
+    AnalyseChecks();
+    if (checkCount <= 2) return true;
+    Say("Error (times in check): %d\n", checkCount);
+    return false;
+}
+
+// The legal list of a position whose checks are analysed (at most two
+// checkers) written into buffer, the pieces in list order.
+int AnalysedMovesIntoBuffer(Move* buffer) {
+    Out out(buffer, 0);
+    if (checkCount == 0) AllMoves(sideToMove, pieceList[sideToMove], pieceCount[sideToMove], out);
+    else Evasions(sideToMove, out);
+    return out.CountIn(buffer);
+}
+
+}  // namespace
+
 void GenerateMoves(Move*& list, int& count) {
     count = 0;
-    AnalyseChecks();
-    if (checkCount > 2) {
-        Say("Error (times in check): %d\n", checkCount);
-        return;
-    }
+    if (!AnalyseChecksForList()) return;
     ListAnalysedMoves(pieceList[sideToMove], pieceCount[sideToMove], list, count);
 }
+
+int GenerateMovesIntoBuffer(Move* buffer) { return AnalyseChecksForList() ? AnalysedMovesIntoBuffer(buffer) : 0; }
 
 void GenerateMovesInOrder(const PieceListEntry* pieces, int n, Move*& list, int& count) {
     count = 0;
@@ -528,17 +556,220 @@ void CountCaptureGeneration(int count) {
 
 int GenerateLegalIntoBuffer(Move* buffer) {
     AnalyseChecks();
-    if (checkCount > 2) return 0;
-    Out out(buffer, 0);
-    if (checkCount == 0) AllMoves(sideToMove, pieceList[sideToMove], pieceCount[sideToMove], out);
-    else Evasions(sideToMove, out);
-    return out.CountIn(buffer);
+    return checkCount > 2 ? 0 : AnalysedMovesIntoBuffer(buffer);
 }
 
 int GenerateTacticalIntoBuffer(Move* buffer) {
     Out out(buffer, 0);
     CaptureMoves(sideToMove, out);
     return out.CountIn(buffer);
+}
+
+// Counting the full list without writing it: each piece's target squares
+// as a set, counted at once. The count rests on the rules the generators
+// follow: a pinned piece moves along its pin line only (there the line
+// from the king toward the pinner); a single check is answered by the king
+// or by taking the checker or stepping in between (a pinned piece cannot:
+// its line meets the check line at the king only); a double check by the
+// king alone; en passant and the king's moves are decided as the
+// generators decide them. Tests compare the count with the list's length on
+// many positions.
+namespace {
+
+constexpr uint64_t FILE_A_BITS = 0x0101010101010101ull;
+constexpr uint64_t FILE_H_BITS = 0x8080808080808080ull;
+
+// The line (0..7) that a step between two squares of a line goes along.
+inline int LineOfStep(int step) {
+    for (int l = 0; l < LINE_COUNT - 1; ++l) {
+        if (LineDirection(l) == step) return l;
+    }
+    return LINE_COUNT - 1;
+}
+
+// The lines through each square (bit order, the square itself left out),
+// and for a rook along its rank the squares it reaches from each file for
+// each occupancy of the rank's six inner squares.
+struct LineTables {
+    uint64_t file[64] = {};
+    uint64_t diagonal[64] = {};       // through a1 and h8
+    uint64_t antidiagonal[64] = {};   // through h1 and a8
+    uint8_t rankReach[8][64] = {};
+    constexpr LineTables() {
+        for (int b = 0; b < 64; ++b) {
+            const uint64_t* rays = bitTables.ray[b];
+            // Lines 0, 3: +17, -17; 1, 2: +15, -15; 4, 5: +16, -16.
+            diagonal[b] = rays[0] | rays[3];
+            antidiagonal[b] = rays[1] | rays[2];
+            file[b] = rays[4] | rays[5];
+        }
+        for (int f = 0; f < 8; ++f) {
+            for (int inner = 0; inner < 64; ++inner) {
+                const int occupied = inner << 1;
+                int reach = 0;
+                for (int t = f + 1; t < 8; ++t) {
+                    reach |= 1 << t;
+                    if (occupied & (1 << t)) break;
+                }
+                for (int t = f - 1; t >= 0; --t) {
+                    reach |= 1 << t;
+                    if (occupied & (1 << t)) break;
+                }
+                rankReach[f][inner] = static_cast<uint8_t>(reach);
+            }
+        }
+    }
+};
+inline constexpr LineTables lineTables{};
+
+// Squares a slider on bit b reaches along a file or diagonal (one square on
+// each rank): up to the first occupied square each way, that one included.
+// Taking the slider's bit from the line's occupied squares flips the bits
+// from the slider up to the first occupied one above it; the same on the
+// board mirrored by rank (the byte swap) flips those down to the first one
+// below. Elsewhere both keep the occupied bits, which cancel in the xor.
+inline uint64_t LineReach(int b, uint64_t line, uint64_t occupied) {
+    const uint64_t slider = uint64_t{1} << b;
+    uint64_t forward = occupied & line;
+    uint64_t reverse = __builtin_bswap64(forward);
+    forward -= slider;
+    reverse -= __builtin_bswap64(slider);
+    return (forward ^ __builtin_bswap64(reverse)) & line;
+}
+
+inline uint64_t RankReach(int b, uint64_t occupied) {
+    const int shift = b & 56;
+    return static_cast<uint64_t>(lineTables.rankReach[b & 7][(occupied >> (shift + 1)) & 63]) << shift;
+}
+
+inline uint64_t DiagonalReach(int b, uint64_t occupied) {
+    return LineReach(b, lineTables.diagonal[b], occupied) | LineReach(b, lineTables.antidiagonal[b], occupied);
+}
+inline uint64_t OrthogonalReach(int b, uint64_t occupied) {
+    return LineReach(b, lineTables.file[b], occupied) | RankReach(b, occupied);
+}
+
+// Moves of a set of our pawns onto allowed squares: pushes onto empty
+// squares, captures of their pieces (en passant aside); a promotion
+// counts as its four moves.
+template <Colour us>
+inline int PawnMoveCount(uint64_t pawns, uint64_t empty, uint64_t theirs, uint64_t allowed) {
+    constexpr bool white = us == WHITE;
+    constexpr uint64_t lastRank = white ? 0xFF00000000000000ull : 0xFFull;
+    // Where a pawn stands after one step from its first rank.
+    constexpr uint64_t firstStepRank = white ? 0x0000000000FF0000ull : 0x0000FF0000000000ull;
+    const uint64_t one = (white ? pawns << 8 : pawns >> 8) & empty;
+    const uint64_t two = (white ? (one & firstStepRank) << 8 : (one & firstStepRank) >> 8) & empty & allowed;
+    const uint64_t push = one & allowed;
+    const uint64_t west = (white ? (pawns & ~FILE_A_BITS) << 7 : (pawns & ~FILE_A_BITS) >> 9) & theirs & allowed;
+    const uint64_t east = (white ? (pawns & ~FILE_H_BITS) << 9 : (pawns & ~FILE_H_BITS) >> 7) & theirs & allowed;
+    // No square is both pushed onto and reached by a double push: that one
+    // needs the square before it empty, the other a pawn there.
+    int n = BitCount(push | two) + BitCount(west) + BitCount(east);
+    if ((push | west | east) & lastRank) [[unlikely]] {
+        n += 3 * (BitCount(push & lastRank) + BitCount(west & lastRank) + BitCount(east & lastRank));
+    }
+    return n;
+}
+
+// En passant captures, decided as PawnCaptureSteps (not in check) and
+// PawnCheckerCaptures (in check by the pawn just pushed) decide them.
+template <Colour us>
+inline int EnPassantCount(Square ep) {
+    constexpr Colour them = Opponent(us);
+    int n = 0;
+    for (uint64_t b = bitTables.pawnFrom[us][BitIndex(ep)] & pieceBits[us][0]; b != 0; b &= b - 1) {
+        const Square f = bitTables.square[__builtin_ctzll(b)];
+        if (!PinAllows(pinDirection[f], ep - f)) continue;
+        if (checkCount == 0) n += EnPassantKeepsRankClosed(f, ep, us, them) ? 1 : 0;
+        else n += ep == (us == WHITE ? checkers[0].square + 16 : checkers[0].square - 16) ? 1 : 0;
+    }
+    return n;
+}
+
+// The king's moves: its steps off our pieces, each decided by KingStepLegal
+// (a cell that is not a real square has no steps), and castling.
+template <Colour us>
+inline int KingMoveCount(Square k, uint64_t own) {
+    constexpr Colour them = Opponent(us);
+    int n = 0;
+    for (uint64_t b = bitTables.king[BitIndex(k)] & ~own; b != 0; b &= b - 1) {
+        const Square t = bitTables.square[__builtin_ctzll(b)];
+        n += KingStepLegal(t, t - k, them, board[t] == EMPTY) ? 1 : 0;
+    }
+    ForEachCastling(us, [&n](Square, Square, PieceCode, uint8_t) {
+        ++n;
+        return false;
+    });
+    return n;
+}
+
+template <Colour us>
+int CountMovesOf() {
+    constexpr Colour them = Opponent(us);
+    const Square k = kingSquare[us];
+    const uint64_t own = ColourSquares(us);
+    if (checkCount > 1) return KingMoveCount<us>(k, own);
+    int n = 0;
+    const int kb = BitIndex(k);
+    const uint64_t theirs = ColourSquares(them);
+    const uint64_t occupied = occupiedSquares;
+    // Where a piece other than the king may go: anywhere but onto our own
+    // pieces, or in check onto the checker or the squares in between.
+    uint64_t allowed = ~own;
+    if (checkCount == 1) {
+        const CheckerInfo& checker = checkers[0];
+        allowed = SquareMask(checker.square);
+        if (checker.direction != 0) {
+            const int l = LineOfStep(checker.direction);
+            allowed = bitTables.ray[kb][l] & ~bitTables.ray[BitIndex(checker.square)][l];
+        }
+    }
+    // A pinned piece keeps to the ray from the king through it.
+    const auto pinRay = [kb](Square s) { return bitTables.ray[kb][LineOfStep(pinDirection[s])]; };
+
+    const uint64_t pawns = pieceBits[us][0];
+    n += PawnMoveCount<us>(pawns & ~pinnedSquareBits, ~occupied, theirs, allowed);
+    for (uint64_t b = pawns & pinnedSquareBits; b != 0; b &= b - 1) {
+        const Square s = bitTables.square[__builtin_ctzll(b)];
+        n += PawnMoveCount<us>(b & -b, ~occupied, theirs, allowed & pinRay(s));
+    }
+    const Square ep = enPassantSquare[ply];
+    if (ep != NO_EN_PASSANT && ep < SQUARE_LIMIT) [[unlikely]] n += EnPassantCount<us>(ep);
+
+    for (uint64_t b = pieceBits[us][1] & ~pinnedSquareBits; b != 0; b &= b - 1) {
+        n += BitCount(bitTables.knight[__builtin_ctzll(b)] & allowed);
+    }
+    // Bishops, rooks and queens (slots 2, 3, 4).
+    for (int slot = 2; slot <= 4; ++slot) {
+        for (uint64_t b = pieceBits[us][slot]; b != 0; b &= b - 1) {
+            const int sb = __builtin_ctzll(b);
+            uint64_t reach = 0;
+            if (slot != 3) reach |= DiagonalReach(sb, occupied);
+            if (slot != 2) reach |= OrthogonalReach(sb, occupied);
+            reach &= allowed;
+            if (b & -b & pinnedSquareBits) [[unlikely]] reach &= pinRay(bitTables.square[sb]);
+            n += BitCount(reach);
+        }
+    }
+    // The king's moves: in check those of the king in check, else those of
+    // every king of the list, as the generators visit them.
+    if (checkCount != 0) {
+        n += KingMoveCount<us>(k, own);
+    } else {
+        for (uint64_t b = pieceBits[us][5]; b != 0; b &= b - 1) {
+            n += KingMoveCount<us>(bitTables.square[__builtin_ctzll(b)], own);
+        }
+    }
+    // The list stops at MAX_LIST_MOVES.
+    return n < MAX_LIST_MOVES ? n : MAX_LIST_MOVES;
+}
+
+}  // namespace
+
+int CountLegalMoves() {
+    if (!AnalyseChecksForList()) return 0;
+    return sideToMove == WHITE ? CountMovesOf<WHITE>() : CountMovesOf<BLACK>();
 }
 
 namespace {

@@ -48,6 +48,15 @@ bool SliderCanMoveTo(Square s);
 // the generator statistics. Returns the count. Used to check table moves.
 int GenerateLegalIntoBuffer(Move* buffer);
 
+// GenerateMoves's list (and its error report for more than two checkers)
+// written into buffer (MOVE_BUFFER_SIZE entries) instead of a block of the
+// pool, without the generator statistics. Returns the count. The perft's
+// walk.
+int GenerateMovesIntoBuffer(Move* buffer);
+// The length of that list, with the same report, counted from each piece's
+// target squares without writing the moves: the perft's last ply.
+int CountLegalMoves();
+
 // The captures and promotions of GenerateMoves's list, in their order, for a
 // position not in check, written into buffer without the generator
 // statistics. Relies on AnalyseChecks having run for the current position.

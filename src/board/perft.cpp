@@ -6,21 +6,17 @@
 
 uint64_t Perft(int depth) {
     if (depth <= 0) return 1;
-    Move* list = nullptr;
-    int count = 0;
-    GenerateMoves(list, count);
-    if (count == 0) return 0;
+    // The last ply is counted, not listed.
+    if (depth == 1) return static_cast<uint64_t>(CountLegalMoves());
+    MoveBuffer buffer;
+    Move* moves = buffer.Moves();
+    const int count = GenerateMovesIntoBuffer(moves);
     uint64_t leaves = 0;
-    if (depth == 1) {
-        leaves = static_cast<uint64_t>(count);
-    } else {
-        for (int i = 0; i < count; ++i) {
-            MakeMove(list[i]);
-            leaves += Perft(depth - 1);
-            UnmakeMove();
-        }
+    for (int i = 0; i < count; ++i) {
+        MakeMove(moves[i]);
+        leaves += Perft(depth - 1);
+        UnmakeMove();
     }
-    FreeMoveList(list);
     return leaves;
 }
 
