@@ -649,11 +649,19 @@ inline uint64_t OrthogonalReach(int b, uint64_t occupied) {
     return LineReach(b, lineTables.file[b], occupied) | RankReach(b, occupied);
 }
 
+// The bits set in a word: by the population count instruction (Hardware:
+// the code is compiled for a processor that has it), else by BitCount.
+template <bool Hardware>
+[[gnu::always_inline]] inline int CountBits(uint64_t x) {
+    if constexpr (Hardware) return __builtin_popcountll(x);
+    return BitCount(x);
+}
+
 // Moves of a set of our pawns onto allowed squares: pushes onto empty
 // squares, captures of their pieces (en passant aside); a promotion
 // counts as its four moves.
-template <Colour us>
-inline int PawnMoveCount(uint64_t pawns, uint64_t empty, uint64_t theirs, uint64_t allowed) {
+template <Colour us, bool Hardware>
+[[gnu::always_inline]] inline int PawnMoveCount(uint64_t pawns, uint64_t empty, uint64_t theirs, uint64_t allowed) {
     constexpr bool white = us == WHITE;
     constexpr uint64_t lastRank = white ? 0xFF00000000000000ull : 0xFFull;
     // Where a pawn stands after one step from its first rank.
@@ -665,7 +673,7 @@ inline int PawnMoveCount(uint64_t pawns, uint64_t empty, uint64_t theirs, uint64
     const uint64_t east = (white ? (pawns & ~FILE_H_BITS) << 9 : (pawns & ~FILE_H_BITS) >> 7) & theirs & allowed;
     // No square is both pushed onto and reached by a double push: that one
     // needs the square before it empty, the other a pawn there.
-    int n = BitCount(push | two) + BitCount(west) + BitCount(east);
+    int n = CountBits<Hardware>(push | two) + CountBits<Hardware>(west) + CountBits<Hardware>(east);
     if ((push | west | east) & lastRank) [[unlikely]] {
         n += 3 * (BitCount(push & lastRank) + BitCount(west & lastRank) + BitCount(east & lastRank));
     }
@@ -704,8 +712,9 @@ inline int KingMoveCount(Square k, uint64_t own) {
     return n;
 }
 
-template <Colour us>
-int CountMovesOf() {
+// The count, with the bits counted as CountBits<Hardware> counts them.
+template <Colour us, bool Hardware>
+[[gnu::always_inline]] inline int CountMovesOf() {
     constexpr Colour them = Opponent(us);
     const Square k = kingSquare[us];
     const uint64_t own = ColourSquares(us);
@@ -729,27 +738,31 @@ int CountMovesOf() {
     const auto pinRay = [kb](Square s) { return bitTables.ray[kb][LineOfStep(pinDirection[s])]; };
 
     const uint64_t pawns = pieceBits[us][0];
-    n += PawnMoveCount<us>(pawns & ~pinnedSquareBits, ~occupied, theirs, allowed);
+    n += PawnMoveCount<us, Hardware>(pawns & ~pinnedSquareBits, ~occupied, theirs, allowed);
     for (uint64_t b = pawns & pinnedSquareBits; b != 0; b &= b - 1) {
         const Square s = bitTables.square[__builtin_ctzll(b)];
-        n += PawnMoveCount<us>(b & -b, ~occupied, theirs, allowed & pinRay(s));
+        n += PawnMoveCount<us, Hardware>(b & -b, ~occupied, theirs, allowed & pinRay(s));
     }
     const Square ep = enPassantSquare[ply];
     if (ep != NO_EN_PASSANT && ep < SQUARE_LIMIT) [[unlikely]] n += EnPassantCount<us>(ep);
 
     for (uint64_t b = pieceBits[us][1] & ~pinnedSquareBits; b != 0; b &= b - 1) {
-        n += BitCount(bitTables.knight[__builtin_ctzll(b)] & allowed);
+        n += CountBits<Hardware>(bitTables.knight[__builtin_ctzll(b)] & allowed);
     }
-    // Bishops, rooks and queens (slots 2, 3, 4).
+    // Bishops, rooks and queens (slots 2, 3, 4), the pinned ones apart.
+    const auto sliderReach = [occupied](int slot, int sb) {
+        uint64_t reach = 0;
+        if (slot != 3) reach |= DiagonalReach(sb, occupied);
+        if (slot != 2) reach |= OrthogonalReach(sb, occupied);
+        return reach;
+    };
     for (int slot = 2; slot <= 4; ++slot) {
-        for (uint64_t b = pieceBits[us][slot]; b != 0; b &= b - 1) {
+        for (uint64_t b = pieceBits[us][slot] & ~pinnedSquareBits; b != 0; b &= b - 1) {
+            n += CountBits<Hardware>(sliderReach(slot, __builtin_ctzll(b)) & allowed);
+        }
+        for (uint64_t b = pieceBits[us][slot] & pinnedSquareBits; b != 0; b &= b - 1) {
             const int sb = __builtin_ctzll(b);
-            uint64_t reach = 0;
-            if (slot != 3) reach |= DiagonalReach(sb, occupied);
-            if (slot != 2) reach |= OrthogonalReach(sb, occupied);
-            reach &= allowed;
-            if (b & -b & pinnedSquareBits) [[unlikely]] reach &= pinRay(bitTables.square[sb]);
-            n += BitCount(reach);
+            n += CountBits<Hardware>(sliderReach(slot, sb) & allowed & pinRay(bitTables.square[sb]));
         }
     }
     // The king's moves: in check those of the king in check, else those of
@@ -767,10 +780,35 @@ int CountMovesOf() {
 
 }  // namespace
 
+namespace {
+
+int CountMovesWithBitCount() {
+    return sideToMove == WHITE ? CountMovesOf<WHITE, false>() : CountMovesOf<BLACK, false>();
+}
+
+#if defined(__x86_64__) && !defined(__POPCNT__)
+// The count compiled for the population count instruction as well, taken
+// when the processor has it (nearly every x86-64 processor has; the
+// portable build cannot assume it).
+constexpr bool POPCOUNT_CHOICE = true;
+[[gnu::target("popcnt")]] int CountMovesWithPopcount() {
+    return sideToMove == WHITE ? CountMovesOf<WHITE, true>() : CountMovesOf<BLACK, true>();
+}
+bool ProcessorCountsBits() { return __builtin_cpu_supports("popcnt"); }
+#else
+constexpr bool POPCOUNT_CHOICE = false;
+int CountMovesWithPopcount() { return CountMovesWithBitCount(); }
+bool ProcessorCountsBits() { return false; }
+#endif
+
+}  // namespace
+
 int CountLegalMoves() {
     if (!AnalyseChecksForList()) return 0;
-    return sideToMove == WHITE ? CountMovesOf<WHITE>() : CountMovesOf<BLACK>();
+    return POPCOUNT_CHOICE && ProcessorCountsBits() ? CountMovesWithPopcount() : CountMovesWithBitCount();
 }
+
+int CountLegalMovesWithBitCount() { return AnalyseChecksForList() ? CountMovesWithBitCount() : 0; }
 
 namespace {
 

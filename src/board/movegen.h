@@ -54,8 +54,11 @@ int GenerateLegalIntoBuffer(Move* buffer);
 // walk.
 int GenerateMovesIntoBuffer(Move* buffer);
 // The length of that list, with the same report, counted from each piece's
-// target squares without writing the moves: the perft's last ply.
+// target squares without writing the moves: the perft's last ply. The bits
+// are counted by the processor's instruction where it has one, else (and
+// always in the second form, which the tests compare) by BitCount.
 int CountLegalMoves();
+int CountLegalMovesWithBitCount();
 
 // The captures and promotions of GenerateMoves's list, in their order, for a
 // position not in check, written into buffer without the generator

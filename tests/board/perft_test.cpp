@@ -1,7 +1,8 @@
 // The perft's own paths beside the generator's: the legal list counted
-// without writing it (CountLegalMoves) and written into the caller's buffer
-// (GenerateMovesIntoBuffer) must agree with GenerateMoves on every position,
-// and the walk built on them with a walk of GenerateMoves's lists.
+// without writing it (CountLegalMoves, with either way of counting bits) and
+// written into the caller's buffer (GenerateMovesIntoBuffer) must agree with
+// GenerateMoves on every position, and the walk built on them with a walk of
+// GenerateMoves's lists.
 #include "board_fixture.h"
 
 #include <array>
@@ -45,12 +46,14 @@ bool AgreesHere(Seen& seen, const std::string& where) {
     MoveBuffer buffer;
     const int written = GenerateMovesIntoBuffer(buffer.Moves());
     const int counted = CountLegalMoves();
+    const int portable = CountLegalMovesWithBitCount();
     EXPECT_EQ(generateCalls, calls) << where;
     EXPECT_EQ(movesGenerated, generated) << where;
     const std::vector<Move> copy(buffer.Moves(), buffer.Moves() + written);
-    if (Names(copy) != Names(list) || counted != static_cast<int>(list.size())) {
-        ADD_FAILURE() << where << ": " << list.size() << " listed, " << written << " written, " << counted
-                      << " counted";
+    const int listed = static_cast<int>(list.size());
+    if (Names(copy) != Names(list) || counted != listed || portable != listed) {
+        ADD_FAILURE() << where << ": " << listed << " listed, " << written << " written, " << counted << " and "
+                      << portable << " counted";
         return false;
     }
     return true;
@@ -149,9 +152,11 @@ TEST_F(PerftTest, ThirdCheckerIsReportedByBothPaths) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(GenerateMovesIntoBuffer(buffer.Moves()), 0);
     EXPECT_EQ(CountLegalMoves(), 0);
+    EXPECT_EQ(CountLegalMovesWithBitCount(), 0);
     EXPECT_EQ(Perft(2), 0u);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Error (times in check): 3\nError (times in check): 3\nError (times in check): 3\n");
+    std::string reports;
+    for (int i = 0; i < 4; ++i) reports += "Error (times in check): 3\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), reports);
 }
 
 // The walk against one made of GenerateMoves's lists alone, three plies
