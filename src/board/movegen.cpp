@@ -749,22 +749,19 @@ template <Colour us, bool Hardware>
     for (uint64_t b = pieceBits[us][1] & ~pinnedSquareBits; b != 0; b &= b - 1) {
         n += CountBits<Hardware>(bitTables.knight[__builtin_ctzll(b)] & allowed);
     }
-    // Bishops, rooks and queens (slots 2, 3, 4), the pinned ones apart.
-    const auto sliderReach = [occupied](int slot, int sb) {
-        uint64_t reach = 0;
-        if (slot != 3) reach |= DiagonalReach(sb, occupied);
-        if (slot != 2) reach |= OrthogonalReach(sb, occupied);
-        return reach;
-    };
-    for (int slot = 2; slot <= 4; ++slot) {
-        for (uint64_t b = pieceBits[us][slot] & ~pinnedSquareBits; b != 0; b &= b - 1) {
-            n += CountBits<Hardware>(sliderReach(slot, __builtin_ctzll(b)) & allowed);
+    // Bishops and queens along the diagonals, rooks and queens along ranks
+    // and files: a queen's two reaches share no square. The pinned ones apart.
+    const auto countSliders = [&](uint64_t sliders, auto reach) {
+        for (uint64_t b = sliders & ~pinnedSquareBits; b != 0; b &= b - 1) {
+            n += CountBits<Hardware>(reach(__builtin_ctzll(b), occupied) & allowed);
         }
-        for (uint64_t b = pieceBits[us][slot] & pinnedSquareBits; b != 0; b &= b - 1) {
+        for (uint64_t b = sliders & pinnedSquareBits; b != 0; b &= b - 1) {
             const int sb = __builtin_ctzll(b);
-            n += CountBits<Hardware>(sliderReach(slot, sb) & allowed & pinRay(bitTables.square[sb]));
+            n += CountBits<Hardware>(reach(sb, occupied) & allowed & pinRay(bitTables.square[sb]));
         }
-    }
+    };
+    countSliders(DiagonalSliders(us), [](int sb, uint64_t o) { return DiagonalReach(sb, o); });
+    countSliders(OrthogonalSliders(us), [](int sb, uint64_t o) { return OrthogonalReach(sb, o); });
     // The king's moves: in check those of the king in check, else those of
     // every king of the list, as the generators visit them.
     if (checkCount != 0) {
