@@ -7,7 +7,7 @@
 #include "board/types.h"
 
 // Leaves at depth plies below the current position (1 at depth 0); the
-// last ply is counted by the length of its list.
+// last ply is counted without listing it (CountLegalMoves).
 uint64_t Perft(int depth);
 
 // The same, split by root move: each root move with the leaves below it,
