@@ -257,12 +257,24 @@ inline void KingMoves(Square k, Colour us, Out& out) {
     });
 }
 
+// Our unpinned knights that jump onto s, in knightTargets order.
+template <typename Visit>
+inline void ForEachKnightReaching(Square s, Colour us, Visit visit) {
+    // Most squares are out of reach of every knight of ours.
+    if ((bitTables.knight[BitIndex(s)] & pieceBits[us][1]) == 0) return;
+    const PieceCode ourKnight = static_cast<PieceCode>(us | KNIGHT);
+    for (const Square *t = knightTargets[s], *end = t + 8; t != end && *t != 0; ++t) {
+        if (board[*t] == ourKnight && pinDirection[*t] == 0) visit(*t);
+    }
+}
+
 void PawnCheckerCaptures(const CheckerInfo& checker, Colour us, Out& out) {
     const Colour them = Opponent(us);
     const Square s = checker.square;
     const PieceCode victim = board[s];
     const PieceCode ourPawn = static_cast<PieceCode>(us | PAWN);
-    for (int k = 0; k < 2; ++k) {
+    // Most checkers stand where no pawn of ours attacks.
+    for (int k = 0; k < 2 && (bitTables.pawnFrom[us][BitIndex(s)] & pieceBits[us][0]); ++k) {
         const int step = pawnCaptureDirections[them][k];
         const Square p = pawnCaptureTargets[them][s][k];
         if (p != 0 && board[p] == ourPawn && PinAllows(pinDirection[p], step)) {
@@ -286,10 +298,7 @@ void CheckerCaptures(const CheckerInfo& checker, Colour us, Out& out) {
     PawnCheckerCaptures(checker, us, out);
     const Square s = checker.square;
     const PieceCode victim = board[s];
-    const PieceCode ourKnight = static_cast<PieceCode>(us | KNIGHT);
-    for (const Square *t = knightTargets[s], *end = t + 8; t != end && *t != 0; ++t) {
-        if (board[*t] == ourKnight && pinDirection[*t] == 0) Add(out, *t, s, victim, 0, MOVE_CAPTURE);
-    }
+    ForEachKnightReaching(s, us, [&](Square x) { Add(out, x, s, victim, 0, MOVE_CAPTURE); });
     ForEachSliderReaching(s, us, [&](Square x, int line) {
         if (PinAllows(pinDirection[x], LineDirection(line))) Add(out, x, s, victim, 0, MOVE_CAPTURE);
         return false;
@@ -312,7 +321,6 @@ inline bool ForEachBlockSquare(const CheckerInfo& checker, Visit visit) {
 void Blocks(const CheckerInfo& checker, Colour us, Out& out) {
     const Colour them = Opponent(us);
     const PieceCode ourPawn = static_cast<PieceCode>(us | PAWN);
-    const PieceCode ourKnight = static_cast<PieceCode>(us | KNIGHT);
     ForEachBlockSquare(checker, [&](Square b) {
         // The pawn that pushes onto b: one step behind, or two from its
         // first rank over an empty square.
@@ -327,9 +335,7 @@ void Blocks(const CheckerInfo& checker, Colour us, Out& out) {
             if (OnPromotionRank(us, p)) AddPromotions(out, us, p, b, 0, MOVE_PROMOTION);
             else Add(out, p, b, 0, 0, flags);
         }
-        for (const Square *t = knightTargets[b], *end = t + 8; t != end && *t != 0; ++t) {
-            if (board[*t] == ourKnight && pinDirection[*t] == 0) Add(out, *t, b, 0, 0, 0);
-        }
+        ForEachKnightReaching(b, us, [&](Square x) { Add(out, x, b, 0, 0, 0); });
         ForEachSliderReaching(b, us, [&](Square x, int line) {
             if (PinAllows(pinDirection[x], LineDirection(line))) Add(out, x, b, 0, 0, 0);
             return false;
