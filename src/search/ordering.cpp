@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "board/board.h"
-#include "eval/eval.h"
 
 // The order is stated once, in the keys (MoveOrderKey).
 bool MovePrecedes(const Move& a, const Move& b) { return MoveOrderKey(a) > MoveOrderKey(b); }
@@ -14,7 +13,12 @@ void ClearHistoryTable() { std::memset(historyTable, 0, sizeof historyTable); }
 // preferred value is the larger: recapture (1 bit), promotion piece and
 // captured piece (8 bits each, both 0 for a recapture, where the relation
 // skips them), 255 minus the moving piece (8 bits), history counter (16
-// bits), captured value minus mover value plus 65536 (17 bits).
+// bits), and 17 bits left 0. The relation's last rule, the captured value
+// minus the mover value, never decides between moves that agree on the
+// rules above: the mover is the same, and so is the captured piece (one
+// field above, or, for two recaptures, whatever stands on the one square
+// they go to; an en-passant capture goes to an empty square that no other
+// pawn move reaches). So it needs no field.
 namespace {
 
 // The moving piece's field of every code, one load away.
@@ -30,16 +34,12 @@ constexpr MoverFields moverFields{};
 
 uint64_t MoveOrderKey(const Move& move) {
     const bool recaptures = move.to == lastMoveTo;
-    const PieceCode mover = board[move.from];
     // The captured piece and the promotion as the two bytes they are in the
     // record: captured below, promotion above.
     const uint64_t tactical = static_cast<uint64_t>(move.captured | (move.promotion << 8)) << 41;
     uint64_t key = recaptures ? uint64_t{1} << 57 : tactical;
-    key |= moverFields.field[mover];
-    key |= static_cast<uint64_t>(historyTable[sideToMove][move.from][move.to]) << 17;
-    // The gain plus 65536 lies in 1 .. 131071 (the values are 16-bit):
-    // worked out unsigned, without a sign extension.
-    return key | ((uint64_t{65536} + pieceValue[move.captured & 127]) - pieceValue[mover & 127]);
+    key |= moverFields.field[board[move.from]];
+    return key | static_cast<uint64_t>(historyTable[sideToMove][move.from][move.to]) << 17;
 }
 
 namespace {
