@@ -1,6 +1,7 @@
 // Two-level transposition table with packed 20-byte entries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "board/board.h"
@@ -65,9 +66,10 @@ inline void FetchLine(const void* address) {
 }
 
 // Fetches the lines of both entries of the key's index (the pair's first
-// and last bytes).
+// and last bytes). The offset is worked out word-sized: no 32-bit wrap to
+// keep, so the pair's address is two instructions from the index.
 inline void TtFetchPair(const TtEntry* table, uint32_t index) {
-    const TtEntry* first = table + 2 * index;
+    const TtEntry* first = table + 2 * static_cast<size_t>(index);
     FetchLine(first);
     FetchLine(reinterpret_cast<const char*>(first) + 2 * sizeof(TtEntry) - 1);
 }
@@ -85,18 +87,16 @@ inline void TtPrefetch(uint64_t key) {
     if (ttTable != nullptr) TtPrefetch(KeyAfterEstimate(move));
 }
 
-// TtPrefetchAfter for the first n moves of a list, with the shared part of
-// the key worked out once. A move with a square off the tables fetches
-// nothing.
+// TtPrefetchAfter for the first n moves of a list the generators wrote for
+// this position, with the shared part of the key worked out once. Their
+// squares are real squares, on the tables: no move needs the test that
+// KeyAfterEstimate makes.
 [[gnu::always_inline]] inline void TtPrefetchAfterEach(const Move* list, int n) {
     const TtEntry* const table = ttTable;
     if (table == nullptr) return;
     const uint32_t mask = ttPrefetchMask;
     const uint64_t shared = SharedKeyAfter();
-    for (int i = 0; i < n; ++i) {
-        if (list[i].from >= SQUARE_LIMIT || list[i].to >= SQUARE_LIMIT) continue;
-        TtFetchPair(table, static_cast<uint32_t>(KeyAfterFrom(shared, list[i])) & mask);
-    }
+    for (int i = 0; i < n; ++i) TtFetchPair(table, static_cast<uint32_t>(KeyAfterFrom(shared, list[i])) & mask);
 }
 
 // Statistics of one root search.
