@@ -30,13 +30,25 @@ struct Out {
     Move* limit;
     Out(Move* buffer, int count) : next(buffer + count), limit(buffer + MAX_LIST_MOVES) {}
     int CountIn(const Move* buffer) const { return static_cast<int>(next - buffer); }
+    bool HasRoom() const { return next < limit; }
 };
+
+// The capture list's write position, without the test of room: a side has
+// at most 16 pieces, and none has more than 12 captures and promotions (a
+// pawn's push and two captures, four promotions each; a queen's or the
+// king's 8), 192 in all.
+struct CaptureOut {
+    Move* next;
+    static constexpr bool HasRoom() { return true; }
+};
+static_assert(16 * 12 <= MAX_LIST_MOVES, "a capture list always fits");
 
 // The record is composed in one word and stored at once (the eighth byte
 // is the record's padding).
 static_assert(sizeof(Move) == 8, "a move record fills eight bytes");
-inline void Add(Out& out, Square from, Square to, PieceCode captured, PieceCode promotion, uint8_t flags) {
-    if (out.next >= out.limit) return;
+template <typename Writer>
+inline void Add(Writer& out, Square from, Square to, PieceCode captured, PieceCode promotion, uint8_t flags) {
+    if (!out.HasRoom()) return;
     if constexpr (std::endian::native == std::endian::little) {
         const uint64_t word = static_cast<uint64_t>(from) | (static_cast<uint64_t>(to) << 16) |
                               (static_cast<uint64_t>(captured) << 32) | (static_cast<uint64_t>(promotion) << 40) |
@@ -49,7 +61,8 @@ inline void Add(Out& out, Square from, Square to, PieceCode captured, PieceCode 
 }
 
 // The four promotions, queen, knight, rook, bishop.
-inline void AddPromotions(Out& out, Colour us, Square from, Square to, PieceCode captured, uint8_t flags) {
+template <typename Writer>
+inline void AddPromotions(Writer& out, Colour us, Square from, Square to, PieceCode captured, uint8_t flags) {
     Add(out, from, to, captured, static_cast<PieceCode>(us | QUEEN), flags);
     Add(out, from, to, captured, static_cast<PieceCode>(us | KNIGHT), flags);
     Add(out, from, to, captured, static_cast<PieceCode>(us | ROOK), flags);
@@ -172,16 +185,6 @@ inline void PawnMoves(Square from, Colour us, Colour them, Out& out) {
             const Square t2 = pawnPush[us][from].dbl;
             if (t2 != 0 && board[t2] == EMPTY) Add(out, from, t2, 0, 0, MOVE_DOUBLE_PUSH);
         }
-    }
-    PawnCaptureSteps(from, us, them, pin, promoting, out);
-}
-
-inline void PawnCaptures(Square from, Colour us, Colour them, Out& out) {
-    const int pin = pinDirection[from];
-    const bool promoting = OnPromotionRank(us, from);
-    if (promoting && PushAllowed(pin)) {
-        const Square t1 = pawnPush[us][from].single;
-        if (board[t1] == EMPTY) AddPromotions(out, us, from, t1, 0, MOVE_PROMOTION);
     }
     PawnCaptureSteps(from, us, them, pin, promoting, out);
 }
@@ -380,26 +383,92 @@ void Blocks(const CheckerInfo& checker, Colour us, Out& out) {
     result = out;
 }
 
-// Captures along the slider's lines in line order: the first piece on a
-// line, when it is theirs.
-inline void SliderCaptures(Square from, int firstLine, int pin, uint64_t theirs, Out& out) {
+// The capture list's pawn and knight steps work from the set of target
+// squares (their pieces, and the en-passant square for a pawn) instead of
+// testing every square a step away, in the order of the full list's steps:
+// the tactical-list test compares the two lists.
+
+// A pawn's captures and promotions, as PawnMoves lists them (a push onto
+// the last rank first). The capture steps come in pawnCaptureDirections
+// order, which for either colour is the higher bit index first.
+inline void PawnCapturesFrom(Square from, int fb, Colour us, Colour them, uint64_t targets, Square ep, CaptureOut& out) {
+    const int pin = pinDirection[from];
+    const bool promoting = OnPromotionRank(us, from);
+    if (promoting && PushAllowed(pin)) {
+        const Square t1 = pawnPush[us][from].single;
+        if (board[t1] == EMPTY) AddPromotions(out, us, from, t1, 0, MOVE_PROMOTION);
+    }
+    for (uint64_t b = bitTables.pawnTo[us][fb] & targets; b != 0;) {
+        const int bit = 63 - __builtin_clzll(b);
+        b ^= uint64_t{1} << bit;
+        const Square t = bitTables.square[bit];
+        if (pin != 0 && !PinAllows(pin, t - from)) continue;
+        if (t == ep) {
+            if (EnPassantKeepsRankClosed(from, t, us, them)) {
+                Add(out, from, t, static_cast<PieceCode>(them | PAWN), 0, MOVE_CAPTURE | MOVE_EN_PASSANT);
+            }
+            continue;
+        }
+        const PieceCode c = board[t];
+        if (promoting) AddPromotions(out, us, from, t, c, MOVE_CAPTURE | MOVE_PROMOTION);
+        else Add(out, from, t, c, 0, MOVE_CAPTURE);
+    }
+}
+
+// The rank of each knight jump in knightOffsets, by the change of bit index
+// it makes (plus 17, the largest fall).
+struct KnightJumpRanks {
+    uint8_t rank[35];
+    constexpr KnightJumpRanks() : rank() {
+        for (int k = 0; k < 8; ++k) {
+            const int offset = knightOffsets[k];
+            const int rows = (offset + 40) / 16 - 2;
+            rank[8 * rows + (offset - 16 * rows) + 17] = static_cast<uint8_t>(k);
+        }
+    }
+};
+inline constexpr KnightJumpRanks knightJumpRanks{};
+
+// An unpinned knight's captures of the targets (their pieces a jump away,
+// at least one), in knightOffsets order as the full list has them. One
+// capture, the usual case, needs no order.
+inline void KnightCapturesOf(Square from, int fb, uint64_t targets, CaptureOut& out) {
+    if ((targets & (targets - 1)) == 0) {
+        const Square t = bitTables.square[__builtin_ctzll(targets)];
+        Add(out, from, t, board[t], 0, MOVE_CAPTURE);
+        return;
+    }
+    unsigned jumps = 0;
+    for (uint64_t b = targets; b != 0; b &= b - 1) jumps |= 1u << knightJumpRanks.rank[__builtin_ctzll(b) - fb + 17];
+    for (; jumps != 0; jumps &= jumps - 1) {
+        const Square t = static_cast<Square>(from + knightOffsets[__builtin_ctz(jumps)]);
+        Add(out, from, t, board[t], 0, MOVE_CAPTURE);
+    }
+}
+
+// Captures along the four lines of one set (diagonal lines 0..3 or
+// orthogonal 4..7), in line order: the first piece on a line, when it is
+// theirs. The pin is tested last: pinned sliders are rare.
+inline void SliderCaptures(Square from, int firstLine, int pin, uint64_t occupied, uint64_t theirs, CaptureOut& out) {
     const uint64_t* rays = bitTables.ray[BitIndex(from)];
     for (int l = firstLine; l < firstLine + 4; ++l) {
         // A line with nothing of theirs on it has no capture, blocked or not.
-        const uint64_t blockers = rays[l] & occupiedSquares;
+        const uint64_t blockers = rays[l] & occupied;
         if ((blockers & theirs) == 0) continue;
-        if (pin != 0 && !PinAllows(pin, LineDirection(l))) continue;
         const int bit = ((RISING_LINES >> l) & 1u) ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+        if (((theirs >> bit) & 1) == 0) continue;
+        if (pin != 0 && !PinAllows(pin, LineDirection(l))) continue;
         const Square t = bitTables.square[bit];
-        if (SquareMask(t) & theirs) Add(out, from, t, board[t], 0, MOVE_CAPTURE);
+        Add(out, from, t, board[t], 0, MOVE_CAPTURE);
     }
 }
 
 [[gnu::always_inline]] inline void CaptureMovesOf(Colour us, Out& result) {
-    Out out = result;
+    CaptureOut out{result.next};
     const Colour them = Opponent(us);
     // Pieces with nothing of theirs in reach are passed over.
     const uint64_t theirs = ColourSquares(them);
+    const uint64_t occupied = occupiedSquares;
     const Square ep = enPassantSquare[ply];
     const uint64_t pawnTargets = theirs | (ep < SQUARE_LIMIT ? SquareMask(ep) : 0);
     // Our pawns on the rank before promotion or with a target in reach,
@@ -421,19 +490,26 @@ inline void SliderCaptures(Square from, int firstLine, int pin, uint64_t theirs,
     for (uint64_t b = pieceBits[us][5]; b != 0; b &= b - 1) {
         if (bitTables.king[__builtin_ctzll(b)] & theirs) work |= b & -b;
     }
+    // (An index is below 16; the mask only keeps the shift defined, and
+    // costs nothing where shift counts are taken modulo 32.)
     unsigned order = 0;
-    for (uint64_t b = work; b != 0; b &= b - 1) order |= 1u << (pieceIndex[bitTables.square[__builtin_ctzll(b)]] & 15);
+    for (uint64_t b = work; b != 0; b &= b - 1) order |= 1u << (pieceIndex[bitTables.square[__builtin_ctzll(b)]] & 31);
 
+    // Sliders first: they are most of the pieces visited.
     for (; order != 0; order &= order - 1) {
         const int i = __builtin_ctz(order);
         const Square from = pieceList[us][i].square;
         const PieceCode piece = pieceList[us][i].piece;
         const int fb = BitIndex(from);
-        if (piece & PAWN) {
-            PawnCaptures(from, us, them, out);
+        if (piece & (BISHOP | ROOK | QUEEN)) {
+            const int pin = pinDirection[from];
+            if ((piece & (BISHOP | QUEEN)) && (bitTables.diagonals[fb] & theirs)) SliderCaptures(from, 0, pin, occupied, theirs, out);
+            if ((piece & (ROOK | QUEEN)) && (bitTables.orthogonals[fb] & theirs)) SliderCaptures(from, 4, pin, occupied, theirs, out);
+        } else if (piece & PAWN) {
+            PawnCapturesFrom(from, fb, us, them, pawnTargets, ep, out);
         } else if (piece & KNIGHT) {
-            KnightMoves<true>(from, them, out);
-        } else if (piece & KING) {
+            KnightCapturesOf(from, fb, bitTables.knight[fb] & theirs, out);
+        } else {   // the king
             for (int d = 0; d < 4; ++d) {
                 const Square t = orthogonalRays[from][d][0];
                 if (t != 0 && IsPieceOf(board[t], them) && !IsAttacked(t, them)) Add(out, from, t, board[t], 0, MOVE_CAPTURE);
@@ -442,13 +518,9 @@ inline void SliderCaptures(Square from, int firstLine, int pin, uint64_t theirs,
                 const Square t = diagonalRays[from][d][0];
                 if (t != 0 && IsPieceOf(board[t], them) && !IsAttacked(t, them)) Add(out, from, t, board[t], 0, MOVE_CAPTURE);
             }
-        } else {
-            const int pin = pinDirection[from];
-            if ((piece & (BISHOP | QUEEN)) && (bitTables.diagonals[fb] & theirs)) SliderCaptures(from, 0, pin, theirs, out);
-            if ((piece & (ROOK | QUEEN)) && (bitTables.orthogonals[fb] & theirs)) SliderCaptures(from, 4, pin, theirs, out);
         }
     }
-    result = out;
+    result.next = out.next;
 }
 
 // The generators compiled once per side, the colour a constant throughout.
