@@ -81,6 +81,27 @@ inline int HeapWithoutFirstPick(Move* list, uint64_t* keys, int count) {
 // comparisons alone (nothing is moved), so that a node cut off by its
 // first move never builds the heap.
 int FirstHeapPick(const uint64_t* keys, int count);
+// For a list of one to three moves whose first pick (FirstHeapPick) was
+// taken: lays the others out at the front in the order that
+// HeapWithoutFirstPick and a sift per pick would take them, ties included,
+// so that they are taken from the top without a sift; returns the index
+// of the last. The heap's shape decides the ties between the other two:
+// with the last move taken first, the earlier one goes first, else the
+// later one.
+inline int ShortListWithoutFirstPick(Move* list, const uint64_t* keys, int count, int first) {
+    if (count <= 1) return -1;
+    int second = 1 - first;
+    if (count == 3) {
+        const int early = first == 0 ? 1 : 0;
+        const int late = first == 2 ? 1 : 2;
+        const bool lateFirst = first == 2 ? keys[late] > keys[early] : keys[late] >= keys[early];
+        second = lateFirst ? late : early;
+    }
+    const Move next = list[second];
+    if (count == 3) list[1] = list[3 - first - second];
+    list[0] = next;
+    return count - 2;
+}
 
 // Move-ordering counters [colour][from][to].
 // Rows of 160 counters (153 used): the row offset is two instructions.

@@ -95,7 +95,9 @@ struct CaptureNode {
 // The other captures off a heap over their order keys (no history counter
 // changes below a capture search node: the keys hold). The first pick is
 // found without the heap, which is built only when the search goes on past
-// it, and then stands as if built first.
+// it, as it stands after that pick (the refutation capture, searched
+// already, is only taken off); a list of up to three is laid out in the
+// heap's order instead, and taken without sifts.
 [[gnu::always_inline]] inline void SearchCaptureList(CaptureNode& node) {
     Move* list = node.list;
     const int count = node.count;
@@ -107,16 +109,12 @@ struct CaptureNode {
         pick = FillMoveOrderKeys(list, count, keys);
         if (pick < 0) pick = FirstHeapPick(keys, count);
     }
-    int last = count - 1;
     const Move first = list[pick];
-    if (!SameMove(first, node.refutation)) {
-        if (SearchCapture(node, first)) return;
-        last = HeapWithoutFirstPick(list, keys, count);
-    } else {
-        BuildHeapBelowRoot(list, keys, count);
-    }
+    if (!SameMove(first, node.refutation) && SearchCapture(node, first)) return;
+    const bool shortList = count <= 3;
+    int last = shortList ? ShortListWithoutFirstPick(list, keys, count, pick) : HeapWithoutFirstPick(list, keys, count);
     for (; last >= 0; --last) {
-        if (last > 0) KeyedHeapSiftDown(list, keys, 0, last);
+        if (!shortList && last > 0) KeyedHeapSiftDown(list, keys, 0, last);
         const Move move = list[0];
         if (!SameMove(move, node.refutation) && SearchCapture(node, move)) return;
         DropHeapTop(list, keys, last);

@@ -145,6 +145,39 @@ TEST_F(OrderKeys, FirstPickIsTheTopOfTheBuiltHeap) {
     }
 }
 
+// A list of two or three laid out without the heap is taken in the heap's
+// order (first pick taken, heap built without it, one sift per pick), for
+// every pattern of keys out of three values: ties of every kind.
+TEST_F(OrderKeys, ShortListsAreTakenInTheHeapsOrder) {
+    for (int count = 1; count <= 3; ++count) {
+        int patterns = 1;
+        for (int i = 0; i < count; ++i) patterns *= 3;
+        for (int pattern = 0; pattern < patterns; ++pattern) {
+            uint64_t keys[3] = {};
+            Move heap[3];
+            for (int i = 0, rest = pattern; i < count; ++i, rest /= 3) {
+                keys[i] = 1 + static_cast<uint64_t>(rest % 3);
+                heap[i] = Move{static_cast<Square>(i), 0, 0, 0, 0};
+            }
+            const int first = FirstHeapPick(keys, count);
+            Move laid[3] = {heap[0], heap[1], heap[2]};
+            std::vector<int> shortcut = {first};
+            for (int last = ShortListWithoutFirstPick(laid, keys, count, first); last >= 0; --last) {
+                shortcut.push_back(laid[0].from);
+                laid[0] = laid[last];
+            }
+            std::vector<int> sifted = {first};
+            uint64_t heapKeys[3] = {keys[0], keys[1], keys[2]};
+            for (int last = HeapWithoutFirstPick(heap, heapKeys, count); last >= 0; --last) {
+                if (last > 0) KeyedHeapSiftDown(heap, heapKeys, 0, last);
+                sifted.push_back(heap[0].from);
+                DropHeapTop(heap, heapKeys, last);
+            }
+            EXPECT_EQ(shortcut, sifted) << "keys " << keys[0] << " " << keys[1] << " " << keys[2];
+        }
+    }
+}
+
 // The shortcuts to the first pick: a largest key held by one move alone
 // is the pick; keying only the captures, promotions and recaptures (the
 // rest left 0) gives the same pick whenever there is one of them, and
