@@ -149,14 +149,15 @@ inline void MakeMoveBody(const Move& move) {
     const uint64_t* moverKeys = KeyRow<Checked>(mover);
     uint64_t key = hashKey[p] ^ moverKeys[from] ^ moverKeys[to] ^ movedHash;
 
+    // Worked out without a test of whether any right is left: most moves
+    // keep them all, and those without any keep none.
     const int rights = castlingRights[p];
-    int kept = rights;
-    if (mover & KING) kingSquare[us] = static_cast<Square>(to);
-    if (rights) {
-        kept = rights & rightsKept.kept[from] & rightsKept.kept[to];
-        if (mover & KING) kept &= us == WHITE ? ~(CASTLE_WK | CASTLE_WQ) : ~(CASTLE_BK | CASTLE_BQ);
-        if (kept != rights) [[unlikely]] key ^= LostRightsKey(rights ^ kept);
+    int kept = rights & rightsKept.kept[from] & rightsKept.kept[to];
+    if (mover & KING) {
+        kingSquare[us] = static_cast<Square>(to);
+        kept &= us == WHITE ? ~(CASTLE_WK | CASTLE_WQ) : ~(CASTLE_BK | CASTLE_BQ);
     }
+    if (kept != rights) [[unlikely]] key ^= LostRightsKey(rights ^ kept);
     castlingRights[n] = static_cast<uint8_t>(kept);
 
     if (flags & MOVE_EN_PASSANT) [[unlikely]] {
@@ -210,7 +211,12 @@ inline void MakeMoveBody(const Move& move) {
     board[from] = EMPTY;
     TogglePieceBit(mover, fromBit);
     TogglePieceBit(landing, toBit);
-    occupiedSquares = (occupiedSquares & ~fromBit) | toBit;
+    // The mover's square is occupied (its code has rows); the target is
+    // empty unless the move takes there.
+    // The general form for a corrupt record, whose squares may hold anything.
+    if constexpr (Checked) occupiedSquares = (occupiedSquares & ~fromBit) | toBit;
+    else if ((flags & (MOVE_CAPTURE | MOVE_EN_PASSANT)) == MOVE_CAPTURE) occupiedSquares &= ~fromBit;
+    else occupiedSquares ^= fromBit | toBit;
     const int index = pieceIndex[from];
     pieceIndex[to] = static_cast<uint8_t>(index);
     PieceListEntry moved = pieceList[us][index];
@@ -255,13 +261,17 @@ void MakeMove(const Move& move) {
 
 namespace {
 
-// Take-back of the move at ply p (ply already set back to p).
+// Take-back of the move recorded at ply p, the last one made.
 template <int Flags>
-inline void UnmakeMoveBody(int p, const Move m) {
+inline void UnmakeMoveBody(int p) {
+    const Move m = gameMoves[p];
     const int from = m.from;
     const int to = m.to;
     const int flags = Flags == ANY_FLAGS ? m.flags : Flags;
 
+    ply = static_cast<uint16_t>(p);
+    if (p == 0) [[unlikely]] lastMoveTo = 0;
+    else lastMoveTo = gameMoves[p - 1].to;
     const int us = sideToMove ^ 1;
     const int them = us ^ 1;
     sideToMove = static_cast<Colour>(us);
@@ -275,10 +285,14 @@ inline void UnmakeMoveBody(int p, const Move m) {
     pieceIndex[from] = static_cast<uint8_t>(index);
     pieceIndex[to] = 0;
     const int landing = board[to];
+    const uint64_t fromBit = SquareMask(static_cast<Square>(from));
+    const uint64_t toBit = SquareMask(static_cast<Square>(to));
     board[from] = static_cast<PieceCode>(landing);
     board[to] = EMPTY;
-    TogglePieceBit(landing, SquareMask(static_cast<Square>(to)));
-    occupiedSquares = (occupiedSquares & ~SquareMask(static_cast<Square>(to))) | SquareMask(static_cast<Square>(from));
+    TogglePieceBit(landing, toBit);
+    // The make left the target occupied; a capture's victim comes back there.
+    if ((flags & (MOVE_CAPTURE | MOVE_EN_PASSANT)) == MOVE_CAPTURE) occupiedSquares |= fromBit;
+    else occupiedSquares ^= fromBit | toBit;
     if (landing & KING) kingSquare[us] = static_cast<Square>(from);
 
     int restored = landing;
@@ -307,17 +321,16 @@ inline void UnmakeMoveBody(int p, const Move m) {
         occupiedSquares |= SquareMask(static_cast<Square>(s));
     } else if (flags & MOVE_CAPTURE) {
         board[to] = m.captured;
-        TogglePieceBit(m.captured, SquareMask(static_cast<Square>(to)));
-        occupiedSquares |= SquareMask(static_cast<Square>(to));
+        TogglePieceBit(m.captured, toBit);
         AppendToList(them, to, m.captured);
     }
 
-    TogglePieceBit(restored, SquareMask(static_cast<Square>(from)));
+    TogglePieceBit(restored, fromBit);
 }
 
-[[gnu::noinline]] void UnmakePlainMove(int p, const Move m) { UnmakeMoveBody<0>(p, m); }
-[[gnu::noinline]] void UnmakePlainCapture(int p, const Move m) { UnmakeMoveBody<MOVE_CAPTURE>(p, m); }
-[[gnu::noinline]] void UnmakeAnyMove(int p, const Move m) { UnmakeMoveBody<ANY_FLAGS>(p, m); }
+[[gnu::noinline]] void UnmakePlainMove(int p) { UnmakeMoveBody<0>(p); }
+[[gnu::noinline]] void UnmakePlainCapture(int p) { UnmakeMoveBody<MOVE_CAPTURE>(p); }
+[[gnu::noinline]] void UnmakeAnyMove(int p) { UnmakeMoveBody<ANY_FLAGS>(p); }
 
 }  // namespace
 
@@ -335,14 +348,12 @@ void MakeGameMove(const Move& move, int textContext) {
 void UnmakeMove() {
     if (ply == 0) return;
     const int p = ply - 1;
-    ply = static_cast<uint16_t>(p);
-    lastMoveTo = p == 0 ? 0 : gameMoves[p - 1].to;
-    const Move m = gameMoves[p];
-    if (m.flags == 0) {
-        UnmakePlainMove(p, m);
-    } else if (m.flags == MOVE_CAPTURE) {
-        UnmakePlainCapture(p, m);
+    const int flags = gameMoves[p].flags;
+    if (flags == 0) {
+        UnmakePlainMove(p);
+    } else if (flags == MOVE_CAPTURE) {
+        UnmakePlainCapture(p);
     } else {
-        UnmakeAnyMove(p, m);
+        UnmakeAnyMove(p);
     }
 }
