@@ -103,6 +103,7 @@ inline const int16_t* EvalRow(int code) {
 // The bodies of make and unmake are compiled for the two commonest flag
 // values as constants (a plain move, a plain capture), and once for any
 // flags (ANY_FLAGS): a known value leaves no flag tests in the body.
+// The bodies are inline: MakeMove and UnmakeMove hold the two common ones.
 constexpr int ANY_FLAGS = -1;
 
 [[gnu::cold, gnu::noinline]] void MakeMoveWithOddCodes(const Move& move);
@@ -112,12 +113,32 @@ inline void MakeMoveBody(const Move& move) {
     const int from = move.from;
     const int to = move.to;
     const int flags = Flags == ANY_FLAGS ? move.flags : Flags;
+    const bool takesOnTarget = (flags & (MOVE_CAPTURE | MOVE_EN_PASSANT)) == MOVE_CAPTURE;
+    const int mover = board[from];
+    const int victim = board[to];
+    // The rows of the codes the move involves, first of all (the checked
+    // forms report a code without rows in this order). A victim's and a
+    // promotion's rows are read only for moves that have one.
+    const int16_t* moverTable = EvalRow<Checked>(mover);
+    const uint64_t* moverKeys = KeyRow<Checked>(mover);
+    const int16_t* victimTable = nullptr;
+    const uint64_t* victimKeys = nullptr;
+    if (takesOnTarget) {
+        victimTable = EvalRow<Checked>(victim);
+        victimKeys = KeyRow<Checked>(victim);
+    }
+    const int16_t* promotedTable = nullptr;
+    const uint64_t* promotedKeys = nullptr;
+    if (flags & MOVE_PROMOTION) [[unlikely]] {
+        promotedTable = EvalRow<Checked>(move.promotion);
+        promotedKeys = KeyRow<Checked>(move.promotion);
+    }
     if constexpr (!Checked) {
         // A mover, victim or promotion code without rows (a corrupt record)
         // goes the checked way, before anything is changed.
-        bool odd = codeRows.keys[board[from]] == nullptr;
-        if ((flags & (MOVE_CAPTURE | MOVE_EN_PASSANT)) == MOVE_CAPTURE) odd |= codeRows.keys[board[to]] == nullptr;
-        if (flags & MOVE_PROMOTION) odd |= codeRows.keys[move.promotion] == nullptr;
+        bool odd = moverKeys == nullptr;
+        if (takesOnTarget) odd |= victimKeys == nullptr;
+        if (flags & MOVE_PROMOTION) odd |= promotedKeys == nullptr;
         if (odd) [[unlikely]] {
             MakeMoveWithOddCodes(move);
             return;
@@ -127,7 +148,28 @@ inline void MakeMoveBody(const Move& move) {
     const int n = p + 1;
     const int us = sideToMove;
     const int them = us ^ 1;
-    const int mover = board[from];
+
+    // The key and the running sums take the rows' entries at once, so that
+    // the rows need not stay at hand. The sums are updated in place, step
+    // by step: they wrap as 16-bit values, so the result is the same as one
+    // sum narrowed at the end.
+    uint64_t key = hashKey[p] ^ moverKeys[from] ^ moverKeys[to] ^ movedHash;
+    sumsBeforeMove[p] = SumsBeforeMove{{material[0], material[1]}, {pieceSquareSum[0], pieceSquareSum[1]}};
+    pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] + moverTable[to] - moverTable[from]);
+    if (takesOnTarget) {
+        key ^= victimKeys[to];
+        material[them] -= ValueOf(victim);
+        pieceSquareSum[them] = static_cast<int16_t>(pieceSquareSum[them] - (victimTable[to] + exchangeBonus));
+    }
+    int landing = mover;
+    if (flags & MOVE_PROMOTION) [[unlikely]] {
+        const int promoted = move.promotion;
+        material[us] += ValueOf(promoted) - ValueOf(mover);
+        pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] + promotedTable[to] - moverTable[to]);
+        key ^= promotedKeys[to] ^ moverKeys[to];
+        landing = promoted;
+    }
+
     // The record; its text is composed when first read.
     if (p >= recordLength || !SameMove(gameMoves[p], move)) {
         moveTextSource[p] = static_cast<uint16_t>(mover | MOVE_TEXT_PENDING);
@@ -137,17 +179,7 @@ inline void MakeMoveBody(const Move& move) {
     lastMoveTo = static_cast<Square>(to);
     ply = static_cast<uint16_t>(n);
     sideToMove = static_cast<Colour>(them);
-    sumsBeforeMove[p] = SumsBeforeMove{{material[0], material[1]}, {pieceSquareSum[0], pieceSquareSum[1]}};
-
     lastIrreversiblePly[n] = ((mover & PAWN) | move.captured) != 0 ? static_cast<uint16_t>(n) : lastIrreversiblePly[p];
-
-    // The running sums are updated in place, step by step: they wrap as
-    // 16-bit values, so the result is the same as one sum narrowed at the
-    // end, and fewer values stay live across the branches.
-    const int16_t* moverTable = EvalRow<Checked>(mover);
-    pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] + moverTable[to] - moverTable[from]);
-    const uint64_t* moverKeys = KeyRow<Checked>(mover);
-    uint64_t key = hashKey[p] ^ moverKeys[from] ^ moverKeys[to] ^ movedHash;
 
     // Worked out without a test of whether any right is left: most moves
     // keep them all, and those without any keep none.
@@ -160,11 +192,13 @@ inline void MakeMoveBody(const Move& move) {
     if (kept != rights) [[unlikely]] key ^= LostRightsKey(rights ^ kept);
     castlingRights[n] = static_cast<uint8_t>(kept);
 
+    const uint64_t fromBit = SquareMask(static_cast<Square>(from));
+    const uint64_t toBit = SquareMask(static_cast<Square>(to));
     if (flags & MOVE_EN_PASSANT) [[unlikely]] {
         const int s = pawnPush[them][to].single;
-        const int victim = board[s];
-        material[them] -= ValueOf(victim);
-        TogglePieceBit(victim, SquareMask(static_cast<Square>(s)));
+        const int pawn = board[s];
+        material[them] -= ValueOf(pawn);
+        TogglePieceBit(pawn, SquareMask(static_cast<Square>(s)));
         occupiedSquares &= ~SquareMask(static_cast<Square>(s));
         board[s] = EMPTY;
         RemoveFromList(them, s);
@@ -172,13 +206,8 @@ inline void MakeMoveBody(const Move& move) {
         key ^= pawnHashTable[them][s];
         pieceSquareSum[them] = static_cast<int16_t>(pieceSquareSum[them] - evalTable[0][them][s]);
     } else if (flags & MOVE_CAPTURE) {
-        const int victim = board[to];
-        TogglePieceBit(victim, SquareMask(static_cast<Square>(to)));
-        material[them] -= ValueOf(victim);
+        TogglePieceBit(victim, toBit);
         RemoveFromList(them, to);
-        pieceSquareSum[them] =
-            static_cast<int16_t>(pieceSquareSum[them] - (EvalRow<Checked>(victim)[to] + exchangeBonus));
-        key ^= KeyRow<Checked>(victim)[to];
     }
 
     if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) [[unlikely]] {
@@ -195,27 +224,15 @@ inline void MakeMoveBody(const Move& move) {
             static_cast<int16_t>(pieceSquareSum[us] + bonus - rookTable[rookFrom] + rookTable[rookTo]);
     }
 
-    int landing = mover;
-    if (flags & MOVE_PROMOTION) [[unlikely]] {
-        const int promoted = move.promotion;
-        material[us] += ValueOf(promoted) - ValueOf(mover);
-        pieceSquareSum[us] =
-            static_cast<int16_t>(pieceSquareSum[us] + EvalRow<Checked>(promoted)[to] - moverTable[to]);
-        key ^= KeyRow<Checked>(promoted)[to] ^ moverKeys[to];
-        landing = promoted;
-    }
-
-    const uint64_t fromBit = SquareMask(static_cast<Square>(from));
-    const uint64_t toBit = SquareMask(static_cast<Square>(to));
     board[to] = static_cast<PieceCode>(landing);
     board[from] = EMPTY;
     TogglePieceBit(mover, fromBit);
     TogglePieceBit(landing, toBit);
     // The mover's square is occupied (its code has rows); the target is
-    // empty unless the move takes there.
-    // The general form for a corrupt record, whose squares may hold anything.
+    // empty unless the move takes there. A corrupt record's squares may
+    // hold anything: the general form.
     if constexpr (Checked) occupiedSquares = (occupiedSquares & ~fromBit) | toBit;
-    else if ((flags & (MOVE_CAPTURE | MOVE_EN_PASSANT)) == MOVE_CAPTURE) occupiedSquares &= ~fromBit;
+    else if (takesOnTarget) occupiedSquares &= ~fromBit;
     else occupiedSquares ^= fromBit | toBit;
     const int index = pieceIndex[from];
     pieceIndex[to] = static_cast<uint8_t>(index);
@@ -240,20 +257,19 @@ inline void MakeMoveBody(const Move& move) {
 // record): the reporting fallbacks stand in for them.
 void MakeMoveWithOddCodes(const Move& move) { MakeMoveBody<true, ANY_FLAGS>(move); }
 
-[[gnu::noinline]] void MakePlainMove(const Move& move) { MakeMoveBody<false, 0>(move); }
-[[gnu::noinline]] void MakePlainCapture(const Move& move) { MakeMoveBody<false, MOVE_CAPTURE>(move); }
 [[gnu::noinline]] void MakeAnyMove(const Move& move) { MakeMoveBody<false, ANY_FLAGS>(move); }
 
 }  // namespace
 
 void MakeMove(const Move& move) {
-    // Keeping the fallbacks out of the common bodies spares them the
-    // register saves that a possible call costs.
+    // The two commonest kinds are made here, in one body each, and the rest
+    // out of line: a call from here would cost the common kinds the
+    // register saves around it.
     const int flags = move.flags;
     if (flags == 0) {
-        MakePlainMove(move);
+        MakeMoveBody<false, 0>(move);
     } else if (flags == MOVE_CAPTURE) {
-        MakePlainCapture(move);
+        MakeMoveBody<false, MOVE_CAPTURE>(move);
     } else {
         MakeAnyMove(move);
     }
@@ -328,8 +344,6 @@ inline void UnmakeMoveBody(int p) {
     TogglePieceBit(restored, fromBit);
 }
 
-[[gnu::noinline]] void UnmakePlainMove(int p) { UnmakeMoveBody<0>(p); }
-[[gnu::noinline]] void UnmakePlainCapture(int p) { UnmakeMoveBody<MOVE_CAPTURE>(p); }
 [[gnu::noinline]] void UnmakeAnyMove(int p) { UnmakeMoveBody<ANY_FLAGS>(p); }
 
 }  // namespace
@@ -348,11 +362,12 @@ void MakeGameMove(const Move& move, int textContext) {
 void UnmakeMove() {
     if (ply == 0) return;
     const int p = ply - 1;
+    // As in MakeMove: the two commonest kinds here, the rest out of line.
     const int flags = gameMoves[p].flags;
     if (flags == 0) {
-        UnmakePlainMove(p);
+        UnmakeMoveBody<0>(p);
     } else if (flags == MOVE_CAPTURE) {
-        UnmakePlainCapture(p);
+        UnmakeMoveBody<MOVE_CAPTURE>(p);
     } else {
         UnmakeAnyMove(p);
     }
