@@ -1,5 +1,7 @@
 #include "board/make_move.h"
 
+#include <cstring>
+
 #include "board/bits.h"
 #include "board/geometry.h"
 #include "board/keys.h"
@@ -53,9 +55,13 @@ inline void RemoveFromList(int colour, int square) {
     const int index = pieceIndex[square];
     const int last = pieceCount[colour] - 1;
     if (last < 0) return;
-    const PieceListEntry moved = pieceList[colour][last];
-    pieceList[colour][index] = moved;
-    pieceIndex[moved.square] = static_cast<uint8_t>(index);
+    // The entry is copied as one word (the compiler would copy its fields
+    // one by one).
+    PieceListEntry* const list = pieceList[colour];
+    uint32_t moved;
+    std::memcpy(&moved, static_cast<const void*>(&list[last]), sizeof moved);
+    std::memcpy(static_cast<void*>(&list[index]), &moved, sizeof moved);
+    pieceIndex[list[index].square] = static_cast<uint8_t>(index);
     pieceCount[colour] = static_cast<uint8_t>(last);
 }
 
