@@ -28,13 +28,13 @@ constexpr int ROOK_SLOT = 3;
 // Castling rights that survive a move from or to each square: a move on a
 // rook's home square ends that rook's right.
 struct RightsKept {
-    uint8_t kept[SQUARE_LIMIT];
+    int32_t kept[SQUARE_LIMIT];   // full words: no widening after the loads
     constexpr RightsKept() : kept() {
         for (int s = 0; s < SQUARE_LIMIT; ++s) kept[s] = 0x0F;
-        kept[H1] = static_cast<uint8_t>(0x0F & ~CASTLE_WK);
-        kept[A1] = static_cast<uint8_t>(0x0F & ~CASTLE_WQ);
-        kept[H8] = static_cast<uint8_t>(0x0F & ~CASTLE_BK);
-        kept[A8] = static_cast<uint8_t>(0x0F & ~CASTLE_BQ);
+        kept[H1] = 0x0F & ~CASTLE_WK;
+        kept[A1] = 0x0F & ~CASTLE_WQ;
+        kept[H8] = 0x0F & ~CASTLE_BK;
+        kept[A8] = 0x0F & ~CASTLE_BQ;
     }
 };
 inline constexpr RightsKept rightsKept{};
@@ -185,7 +185,12 @@ inline void MakeMoveBody(const Move& move) {
     lastMoveTo = static_cast<Square>(to);
     ply = static_cast<uint16_t>(n);
     sideToMove = static_cast<Colour>(them);
-    lastIrreversiblePly[n] = ((mover & PAWN) | move.captured) != 0 ? static_cast<uint16_t>(n) : lastIrreversiblePly[p];
+    // A pawn's move or a capture. A move of legal play names a victim
+    // exactly when its flags say it takes; a corrupt record is judged by
+    // the victim it names.
+    const bool irreversible =
+        Checked ? ((mover & PAWN) | move.captured) != 0 : ((mover & PAWN) != 0 || (flags & MOVE_CAPTURE) != 0);
+    lastIrreversiblePly[n] = irreversible ? static_cast<uint16_t>(n) : lastIrreversiblePly[p];
 
     // Worked out without a test of whether any right is left: most moves
     // keep them all, and those without any keep none.
