@@ -291,14 +291,16 @@ namespace {
 // Take-back of the move recorded at ply p, the last one made.
 template <int Flags>
 inline void UnmakeMoveBody(int p) {
-    const Move m = gameMoves[p];
+    const Move* const record = &gameMoves[p];
+    const Move m = *record;
     const int from = m.from;
     const int to = m.to;
     const int flags = Flags == ANY_FLAGS ? m.flags : Flags;
 
     ply = static_cast<uint16_t>(p);
+    // The move before, read through this one's address (one load).
     if (p == 0) [[unlikely]] lastMoveTo = 0;
-    else lastMoveTo = gameMoves[p - 1].to;
+    else lastMoveTo = record[-1].to;
     const int us = sideToMove ^ 1;
     const int them = us ^ 1;
     sideToMove = static_cast<Colour>(us);
