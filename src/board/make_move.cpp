@@ -106,10 +106,11 @@ inline const int16_t* EvalRow(int code) {
     return codeRows.eval[code];
 }
 
-// The bodies of make and unmake are compiled for the two commonest flag
-// values as constants (a plain move, a plain capture), and once for any
-// flags (ANY_FLAGS): a known value leaves no flag tests in the body.
-// The bodies are inline: MakeMove and UnmakeMove hold the two common ones.
+// The bodies of make and unmake are compiled for the commonest flag values
+// as constants (a plain move, a plain capture; for make also a double
+// push), and once for any flags (ANY_FLAGS): a known value leaves no flag
+// tests in the body. The bodies are inline: MakeMove and UnmakeMove hold
+// the common ones.
 constexpr int ANY_FLAGS = -1;
 
 [[gnu::cold, gnu::noinline]] void MakeMoveWithOddCodes(const Move& move);
@@ -273,14 +274,16 @@ void MakeMoveWithOddCodes(const Move& move) { MakeMoveBody<true, ANY_FLAGS>(move
 }  // namespace
 
 void MakeMove(const Move& move) {
-    // The two commonest kinds are made here, in one body each, and the rest
-    // out of line: a call from here would cost the common kinds the
+    // The three commonest kinds are made here, in one body each, and the
+    // rest out of line: a call from here would cost the common kinds the
     // register saves around it.
     const int flags = move.flags;
     if (flags == 0) {
         MakeMoveBody<false, 0>(move);
     } else if (flags == MOVE_CAPTURE) {
         MakeMoveBody<false, MOVE_CAPTURE>(move);
+    } else if (flags == MOVE_DOUBLE_PUSH) {
+        MakeMoveBody<false, MOVE_DOUBLE_PUSH>(move);
     } else {
         MakeAnyMove(move);
     }
@@ -375,9 +378,11 @@ void MakeGameMove(const Move& move, int textContext) {
 void UnmakeMove() {
     if (ply == 0) return;
     const int p = ply - 1;
-    // As in MakeMove: the two commonest kinds here, the rest out of line.
+    // As in MakeMove: the two commonest kinds here, the rest out of line. A
+    // double push is taken back as a plain move (the en-passant square
+    // belongs to the ply above).
     const int flags = gameMoves[p].flags;
-    if (flags == 0) {
+    if ((flags & ~MOVE_DOUBLE_PUSH) == 0) {
         UnmakeMoveBody<0>(p);
     } else if (flags == MOVE_CAPTURE) {
         UnmakeMoveBody<MOVE_CAPTURE>(p);
