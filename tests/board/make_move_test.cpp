@@ -134,9 +134,11 @@ void Walk(int depth, const std::string& line, WalkStats& stats) {
         if ((m.flags & MOVE_CAPTURE) == 0) {
             ASSERT_EQ(board[m.to], EMPTY) << next;
         }
+        const bool irreversible = (board[m.from] & PAWN) != 0 || m.captured != 0;
         MakeMove(m);
         ASSERT_EQ(IsAttacked(kingSquare[mover], Opponent(mover)), 0) << next << " leaves the king in check";
         ASSERT_EQ(lastMoveTo, m.to);
+        ASSERT_EQ(lastIrreversiblePly[ply], irreversible ? ply : lastIrreversiblePly[ply - 1]) << next;
         Walk(depth - 1, next, stats);
         if (::testing::Test::HasFatalFailure()) return;
         UnmakeMove();
