@@ -151,8 +151,9 @@ inline void MakeMoveBody(const Move& move) {
             return;
         }
     }
-    const int p = ply;
-    const int n = p + 1;
+    // Unsigned: as an index the ply then needs no sign extension.
+    const unsigned p = ply;
+    const unsigned n = p + 1;
     const int us = sideToMove;
     const int them = us ^ 1;
 
