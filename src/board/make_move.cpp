@@ -270,7 +270,17 @@ inline void MakeMoveBody(const Move& move) {
 // record): the reporting fallbacks stand in for them.
 void MakeMoveWithOddCodes(const Move& move) { MakeMoveBody<true, ANY_FLAGS>(move); }
 
-[[gnu::noinline]] void MakeAnyMove(const Move& move) { MakeMoveBody<false, ANY_FLAGS>(move); }
+// The rarer kinds; promotions, the commonest of them, with their flags as
+// constants.
+[[gnu::noinline]] void MakeAnyMove(const Move& move) {
+    if (move.flags == (MOVE_CAPTURE | MOVE_PROMOTION)) {
+        MakeMoveBody<false, MOVE_CAPTURE | MOVE_PROMOTION>(move);
+    } else if (move.flags == MOVE_PROMOTION) {
+        MakeMoveBody<false, MOVE_PROMOTION>(move);
+    } else {
+        MakeMoveBody<false, ANY_FLAGS>(move);
+    }
+}
 
 }  // namespace
 
