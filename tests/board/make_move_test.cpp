@@ -338,3 +338,34 @@ TEST_F(MakeMoveTest, RecordedMovesAreKeptAcrossTakeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record whose codes have no rows (here the mover, the victim and the
+// promotion) is made the checked way: each such code is reported, the
+// evaluation table's fallback before the keys', the mover before the victim
+// before the promotion, with zeros for its rows; nothing is read out of
+// bounds and the take-back returns to the ply before.
+TEST_F(MakeMoveTest, CodesWithoutRowsAreReportedInOrder) {
+    const uint64_t key = hashKey[0];
+    Move odd{};
+    odd.from = Sq("e4");
+    odd.to = Sq("e5");
+    odd.captured = 1;
+    odd.promotion = 1;
+    odd.flags = MOVE_CAPTURE | MOVE_PROMOTION;
+    testing::internal::CaptureStdout();
+    MakeMove(odd);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR: wrong piece 0 in GetEvalTable\nERROR: wrong piece 0 in GetHashTable\n"
+              "ERROR: wrong piece 0 in GetEvalTable\nERROR: wrong piece 0 in GetHashTable\n"
+              "ERROR: wrong piece 1 in GetEvalTable\nERROR: wrong piece 1 in GetHashTable\n");
+    EXPECT_EQ(ply, 1);
+    EXPECT_EQ(hashKey[1], key ^ movedHash);
+    EXPECT_EQ(lastIrreversiblePly[1], 1);
+    UnmakeMove();
+    EXPECT_EQ(ply, 0);
+    EXPECT_EQ(hashKey[0], key);
+}
+
+}  // namespace
