@@ -241,12 +241,7 @@ inline void MakeMoveBody(const Move& move) {
     board[from] = EMPTY;
     TogglePieceBit(mover, fromBit);
     TogglePieceBit(landing, toBit);
-    // The mover's square is occupied (its code has rows); the target is
-    // empty unless the move takes there. A corrupt record's squares may
-    // hold anything: the general form.
-    if constexpr (Checked) occupiedSquares = (occupiedSquares & ~fromBit) | toBit;
-    else if (takesOnTarget) occupiedSquares &= ~fromBit;
-    else occupiedSquares ^= fromBit | toBit;
+    occupiedSquares = (occupiedSquares & ~fromBit) | toBit;
     const int index = pieceIndex[from];
     pieceIndex[to] = static_cast<uint8_t>(index);
     PieceListEntry moved = pieceList[us][index];
@@ -333,9 +328,7 @@ inline void UnmakeMoveBody(int p) {
     board[from] = static_cast<PieceCode>(landing);
     board[to] = EMPTY;
     TogglePieceBit(landing, toBit);
-    // The make left the target occupied; a capture's victim comes back there.
-    if ((flags & (MOVE_CAPTURE | MOVE_EN_PASSANT)) == MOVE_CAPTURE) occupiedSquares |= fromBit;
-    else occupiedSquares ^= fromBit | toBit;
+    occupiedSquares = (occupiedSquares & ~toBit) | fromBit;
     if (landing & KING) kingSquare[us] = static_cast<Square>(from);
 
     int restored = landing;
@@ -365,6 +358,7 @@ inline void UnmakeMoveBody(int p) {
     } else if (flags & MOVE_CAPTURE) {
         board[to] = m.captured;
         TogglePieceBit(m.captured, toBit);
+        occupiedSquares |= toBit;
         AppendToList(them, to, m.captured);
     }
 

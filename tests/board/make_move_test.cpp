@@ -128,12 +128,8 @@ void Walk(int depth, const std::string& line, WalkStats& stats) {
     const Colour mover = sideToMove;
     for (const Move& m : moves) {
         const std::string next = line + " " + MoveName(m);
-        // Make relies on it: a move names a victim exactly when it takes,
-        // and a plain move's target is empty.
+        // Make relies on it: a move names a victim exactly when it takes.
         ASSERT_EQ(m.captured != 0, (m.flags & MOVE_CAPTURE) != 0) << next;
-        if ((m.flags & MOVE_CAPTURE) == 0) {
-            ASSERT_EQ(board[m.to], EMPTY) << next;
-        }
         const bool irreversible = (board[m.from] & PAWN) != 0 || m.captured != 0;
         MakeMove(m);
         ASSERT_EQ(IsAttacked(kingSquare[mover], Opponent(mover)), 0) << next << " leaves the king in check";
