@@ -61,7 +61,6 @@ void FreeTable(TtEntry* table) {
 // Geometry of the allocated table, fixed at initialisation.
 uint32_t levelEntries = 0;  // L: entries of one level
 uint32_t levelMask = 0;     // L - 1
-int levelBits = 0;          // log2 L
 
 const char* const keepMethodNames[5] = {"New", "Old", "Deep", "Big1", "BigAll"};
 
@@ -72,8 +71,10 @@ uint32_t UsableSlots() {
     return 2 * levelEntries;
 }
 
+// The key-and-bound word holds the low key word's bits above the index
+// bits (those below are the index itself): they and the high word decide.
 inline bool SamePosition(const TtEntry& entry, uint32_t low, uint32_t high) {
-    return entry.key == high && (entry.keyAndBound >> levelBits) == (low >> levelBits);
+    return entry.key == high && ((entry.keyAndBound ^ low) & ~levelMask) == 0;
 }
 
 inline bool Matches(const TtEntry& entry, uint32_t low, uint32_t high) {
@@ -152,7 +153,6 @@ void InitTranspositionTable(int32_t requestedBits, uint8_t method) {
 
     Say("\n");
     nrTtBits = static_cast<uint8_t>(bits - 1);
-    levelBits = bits - 1;
     levelEntries = static_cast<uint32_t>(entries / 2);
     levelMask = levelEntries - 1;
     ttPrefetchMask = levelMask;
@@ -160,28 +160,21 @@ void InitTranspositionTable(int32_t requestedBits, uint8_t method) {
 
 namespace {
 
-// The probe; the capture search's evaluation uses no move, so it skips
-// decoding it (the result's move then stays empty).
+// The probe behind a filled first slot, out of line: most probes meet an
+// empty first slot and end there (FilledPair below), their read counted in
+// one step. Depth -1: nothing found. The capture search's evaluation uses no
+// move, so it skips decoding it (the result's move then stays empty).
 template <bool WithMove>
-inline bool Probe(TtResult& result, int rootPly) {
-    result = TtResult{};
-    if (ttTable == nullptr) return false;
-    const uint64_t key = hashKey[ply];
-    const uint32_t low = HashLow(key);
-    const uint32_t high = HashHigh(key);
-    const uint32_t index = low & levelMask;
-
-    const TtEntry* hit = nullptr;
-    const TtEntry& first = TtSlot(index, 0);
-    ++ttReads;
-    if (Matches(first, low, high)) {
-        hit = &first;
-    } else if ((first.keyAndBound & 3u) != TT_EMPTY) {
+[[gnu::noinline]] TtResult ProbeFilledPair(const TtEntry* pair, uint32_t low, uint32_t high, int rootPly) {
+    TtResult result;
+    const TtEntry* hit = pair;
+    if (SamePosition(pair[0], low, high)) {
         ++ttReads;
-        const TtEntry& second = TtSlot(index, 1);
-        if (Matches(second, low, high)) hit = &second;
+    } else {
+        ttReads += 2;
+        hit = pair + 1;
+        if (!Matches(*hit, low, high)) return result;
     }
-    if (hit == nullptr) return false;
 
     ++ttHits;
     result.flag = static_cast<uint8_t>(hit->keyAndBound & 3u);
@@ -195,7 +188,7 @@ inline bool Probe(TtResult& result, int rootPly) {
     }
     result.score = score;
     result.nodes = hit->subtree;
-    if constexpr (!WithMove) return true;
+    if constexpr (!WithMove) return result;
 
     // The move is composed in a local record and stored whole.
     const uint32_t packed = hit->moveAndScore;
@@ -213,14 +206,42 @@ inline bool Probe(TtResult& result, int rootPly) {
         move.captured = board[move.to];
     }
     result.move = move;
-    return true;
+    return result;
+}
+
+// The pair of the index when its first slot is filled, else nullptr: the
+// probe ends at an empty first slot (most probes), its one read counted.
+// The second slot is read only behind a filled first one.
+inline const TtEntry* FilledPair(uint32_t low) {
+    const TtEntry* const pair = &TtSlot(low & levelMask, 0);
+    if ((pair->keyAndBound & 3u) != TT_EMPTY) return pair;
+    ++ttReads;
+    return nullptr;
 }
 
 }  // namespace
 
-bool TtProbe(TtResult& result, int rootPly) { return Probe<true>(result, rootPly); }
+// A hit has a stored depth, never below 0.
+bool TtProbe(TtResult& result, int rootPly) {
+    const uint64_t key = hashKey[ply];
+    const TtEntry* const pair = ttTable != nullptr ? FilledPair(HashLow(key)) : nullptr;
+    if (pair == nullptr) {
+        result = TtResult{};
+        return false;
+    }
+    result = ProbeFilledPair<true>(pair, HashLow(key), HashHigh(key), rootPly);
+    return result.depth >= 0;
+}
 
-bool TtProbeScore(TtResult& result, int rootPly) { return Probe<false>(result, rootPly); }
+// The result is returned whole, so that a caller that reads nothing after
+// a miss (the capture search) pays for no result there.
+TtResult TtProbeScore(int rootPly) {
+    if (ttTable == nullptr) return TtResult{};
+    const uint64_t key = hashKey[ply];
+    const TtEntry* const pair = FilledPair(HashLow(key));
+    if (pair == nullptr) return TtResult{};
+    return ProbeFilledPair<false>(pair, HashLow(key), HashHigh(key), rootPly);
+}
 
 void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize, int rootPly) {
     if (ttTable == nullptr) return;
@@ -332,6 +353,5 @@ void ReleaseTranspositionTable() {
     ttTable = nullptr;
     levelEntries = 0;
     levelMask = 0;
-    levelBits = 0;
     ttPrefetchMask = 0;
 }

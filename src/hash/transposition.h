@@ -53,7 +53,11 @@ inline uint32_t ttPrefetchMask = 0;
 // The two levels' entries of one index lie side by side: level 0 at slot
 // 2 * index, level 1 next to it. A probe then touches one or two adjacent
 // cache lines rather than two lines half the table apart.
-inline TtEntry& TtSlot(uint32_t index, int level) { return ttTable[2 * index + static_cast<uint32_t>(level)]; }
+// The slot number is worked out in 64 bits: the pair's address is then one
+// scaled step from the table's.
+inline TtEntry& TtSlot(uint32_t index, int level) {
+    return ttTable[2 * size_t{index} + static_cast<size_t>(level)];
+}
 
 // A cache fetch the compiler keeps: a loop doing nothing but prefetches
 // counts as free of side effects, and the optimiser may drop it whole.
@@ -129,8 +133,9 @@ void InitTranspositionTable(int32_t bits, uint8_t method);
 // search passes its root ply to the probes and the store.
 // Probes hashKey[ply]; returns true on a hit and fills the result.
 bool TtProbe(TtResult& result, int rootPly);
-// The same probe, same counts, without the move (result.move stays empty).
-bool TtProbeScore(TtResult& result, int rootPly);
+// The same probe, same counts, without the move (its move stays empty),
+// the result returned (depth -1: nothing found).
+TtResult TtProbeScore(int rootPly);
 void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize, int rootPly);
 uint32_t TtFilledCount();
 double TtFillPercent();

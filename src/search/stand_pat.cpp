@@ -29,8 +29,8 @@ inline int ValueWithoutEntry(bool canMove) {
 int EvaluateGiven(bool canMove, int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes) {
     if (entryDepth == -2) {
         // A miss (nearly every probe here) goes straight to the plain value.
-        TtResult found;
-        if (!TtProbeScore(found, startPly)) return ValueWithoutEntry(canMove);
+        const TtResult found = TtProbeScore(startPly);
+        if (found.depth == -1) return ValueWithoutEntry(canMove);
         entryDepth = found.depth;
         entryScore = found.score;
         entryFlag = found.flag;

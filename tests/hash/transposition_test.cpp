@@ -221,9 +221,7 @@ TEST_F(TranspositionTable, EntryPackingRoundTrip) {
         // The score-only probe reads the same entry, counts it the same way
         // and leaves the move empty.
         const uint32_t reads = ttReads, hits = ttHits;
-        TtResult q;
-        q.move = c.move;
-        ASSERT_TRUE(TtProbeScore(q, startPly)) << c.name;
+        const TtResult q = TtProbeScore(startPly);
         EXPECT_EQ(q.flag, r.flag) << c.name;
         EXPECT_EQ(q.depth, r.depth) << c.name;
         EXPECT_EQ(q.score, r.score) << c.name;
@@ -373,24 +371,38 @@ TEST_F(TranspositionTable, SecondLevelIsReadOnlyBehindAFilledFirstSlot) {
     ASSERT_EQ(SlotOwner(0x10u + kLevel), 2u);
     TtResult r;
 
-    ttReads = ttHits = 0;
-    SetKey(0x10u, 1);
-    EXPECT_TRUE(TtProbe(r, startPly));
-    EXPECT_EQ(ttReads, 1u);
-    SetKey(0x10u, 2);
-    EXPECT_TRUE(TtProbe(r, startPly));
-    EXPECT_EQ(ttReads, 3u);
-    SetKey(0x10u, 3);
-    EXPECT_FALSE(TtProbe(r, startPly));
-    EXPECT_EQ(ttReads, 5u);
-    EXPECT_EQ(ttHits, 2u);
-    EXPECT_EQ(r.depth, -1);
+    // Each probe in turn, the score-only one after the full one: both find
+    // the same and count the same reads. r keeps the previous hit, which a
+    // miss must clear.
+    struct Case {
+        uint32_t high;
+        bool hit;
+        uint32_t reads;
+    };
+    const Case cases[] = {{1, true, 1}, {2, true, 2}, {3, false, 2}};
+    for (const Case& c : cases) {
+        SetKey(0x10u, c.high);
+        ttReads = ttHits = 0;
+        EXPECT_EQ(TtProbe(r, startPly), c.hit) << c.high;
+        EXPECT_EQ(ttReads, c.reads) << c.high;
+        EXPECT_EQ(ttHits, c.hit ? 1u : 0u) << c.high;
+        EXPECT_EQ(r.depth, c.hit ? 3 : -1) << c.high;
+        const TtResult q = TtProbeScore(startPly);
+        EXPECT_EQ(ttReads, 2 * c.reads) << c.high;
+        EXPECT_EQ(ttHits, c.hit ? 2u : 0u) << c.high;
+        EXPECT_EQ(q.depth, r.depth) << c.high;
+    }
+    EXPECT_EQ(r.score, 0);
+    EXPECT_EQ(r.nodes, 0u);
+    EXPECT_EQ(r.move.from, 0);
 
     // An empty first slot hides what the second holds.
     TtSlot(0x10u, 0).keyAndBound = 0;
     SetKey(0x10u, 2);
+    ttReads = 0;
     EXPECT_FALSE(TtProbe(r, startPly));
-    EXPECT_EQ(ttReads, 6u);
+    EXPECT_EQ(TtProbeScore(startPly).depth, -1);
+    EXPECT_EQ(ttReads, 2u);
 }
 
 TEST_F(TranspositionTable, OldEntriesGiveWay) {
@@ -436,6 +448,8 @@ TEST_F(TranspositionTable, ProbeOnlyBeforeAnyTableIsHarmless) {
     TtResult r;
     SetKey(1, 2);
     EXPECT_FALSE(TtProbe(r, startPly));
+    EXPECT_EQ(TtProbeScore(startPly).depth, -1);
+    EXPECT_EQ(ttReads, 0u);
     TtStore(TT_EXACT, 1, 0, Move{}, 0, startPly);
     EXPECT_EQ(TtFilledCount(), 0u);
     EXPECT_EQ(TtFillPercent(), 0.0);
