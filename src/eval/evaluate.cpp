@@ -169,7 +169,8 @@ int StaticScore() {
     const int32_t white = (material[WHITE] + pieceSquareSum[WHITE]) - (material[BLACK] + pieceSquareSum[BLACK]);
     const int32_t sum = sideToMove == WHITE ? white : -white;
     const int score = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(sum) & 0xFFFFu));
-    if (score > kStaticLimit) return kStaticLimit;
-    if (score < -kStaticLimit) return -kStaticLimit;
-    return score;
+    // Nearly every score lies within the limits: one unsigned comparison
+    // tests both.
+    if (static_cast<uint32_t>(score + kStaticLimit) <= 2u * kStaticLimit) return score;
+    return score > 0 ? kStaticLimit : -kStaticLimit;
 }
