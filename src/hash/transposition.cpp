@@ -258,10 +258,10 @@ void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subt
         score -= rootDistance;
     }
     // The score field holds score + 16000 in 15 bits; clamp so that it can
-    // never spill into the move fields.
-    if (score > INF_SCORE) score = INF_SCORE;
-    if (score < -INF_SCORE) score = -INF_SCORE;
-    const int storedDepth = depth < 0 ? 0 : (depth > 31 ? 31 : depth);
+    // never spill into the move fields. Both clamps test their two limits
+    // in one unsigned comparison (nearly every value lies within).
+    if (static_cast<uint32_t>(score + INF_SCORE) > 2u * INF_SCORE) score = score < 0 ? -INF_SCORE : INF_SCORE;
+    const int storedDepth = static_cast<uint32_t>(depth) <= 31u ? depth : (depth < 0 ? 0 : 31);
 
     TtEntry entry;
     entry.keyAndBound = (low & ~levelMask) | (static_cast<uint32_t>(storedDepth) << 2) | (flag & 3u);

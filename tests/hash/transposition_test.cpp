@@ -194,6 +194,7 @@ TEST_F(TranspositionTable, EntryPackingRoundTrip) {
     const Case cases[] = {
         {"quiet", {Sq("g1"), Sq("f3"), 0, 0, 0}, TT_EXACT, 5, 5, 37, 1234},
         {"double push", {Sq("e2"), Sq("e4"), 0, 0, MOVE_DOUBLE_PUSH}, TT_UPPER, 0, 0, -15999, 0},
+        {"negative depth", {Sq("b1"), Sq("c3"), 0, 0, 0}, TT_UPPER, -3, 0, 15999, 4},
         {"king-side castling", {Sq("e1"), Sq("g1"), 0, 0, MOVE_CASTLE_KING}, TT_LOWER, 31, 31, 16000, 7},
         {"queen-side castling", {Sq("e1"), Sq("c1"), 0, 0, MOVE_CASTLE_QUEEN}, TT_EXACT, 40, 31, -16000, 0xFFFFFFFFu},
         {"en passant", {Sq("e5"), Sq("d6"), PAWN, 0, MOVE_EN_PASSANT | MOVE_CAPTURE}, TT_EXACT, 2, 2, 0, 3},
