@@ -10,19 +10,22 @@ using namespace board_bits;
 
 namespace {
 
-// The bit of the first occupied square of blockers (some squares of one
-// line) along the line: the lowest bit for a rising line, else the highest;
-// 0 when there is none.
-inline uint64_t FirstBit(uint64_t blockers, int line) {
+// The bit of the first occupied square from a bit index along a line, 0
+// when the line is empty to the edge.
+inline uint64_t FirstBitOnLine(int index, int line) {
+    const uint64_t blockers = bitTables.ray[index][line] & occupiedSquares;
     if (blockers == 0) return 0;
     if ((RISING_LINES >> line) & 1u) return blockers & (0 - blockers);
     return uint64_t{1} << (63 - __builtin_clzll(blockers));
 }
 
-// The bit of the first occupied square from a bit index along a line, 0
-// when the line is empty to the edge.
-inline uint64_t FirstBitOnLine(int index, int line) {
-    return FirstBit(bitTables.ray[index][line] & occupiedSquares, line);
+// The line from square from to square to, which lies on one of its lines.
+inline int LineTo(int from, int to) { return bitTables.lineTo[LINE_OFFSET + to - from]; }
+
+// The occupied squares from bit index a (not included) to bit index b
+// (included) along line, b on it: b's bit alone when nothing stands between.
+inline uint64_t OccupiedUpTo(int a, int b, int line) {
+    return (bitTables.ray[a][line] ^ bitTables.ray[b][line]) & occupiedSquares;
 }
 
 inline void RecordChecker(int& count, Square square, int16_t direction) {
@@ -34,25 +37,10 @@ inline void RecordChecker(int& count, Square square, int16_t direction) {
     ++count;
 }
 
-inline void RecordPin(Square square, int16_t direction) {
-    pinDirection[square] = direction;
-    pinnedSquareBits |= SquareMask(square);
-}
-
-// Check or pin along one line from the king (bit index kb) that holds a
-// slider of them able to move along it (one of sliders): the first piece
-// on the line is that slider (a check), or one of ours with such a slider
-// next behind it (a pin).
-inline void AnalyseLine(int& count, int kb, int line, uint64_t sliders, int direction, int them) {
-    const uint64_t blockers = bitTables.ray[kb][line] & occupiedSquares;
-    const uint64_t first = FirstBit(blockers, line);
-    const Square f = bitTables.square[__builtin_ctzll(first)];
-    if (first & sliders) {
-        RecordChecker(count, f, static_cast<int16_t>(direction));
-    } else if ((board[f] & 1) != them && (FirstBit(blockers ^ first, line) & sliders)) {
-        RecordPin(f, static_cast<int16_t>(direction));
-    }
-}
+// Checkers are recorded in the order diagonal d, orthogonal d for
+// d = 0..3: a line's place in it.
+inline int RecordPlace(int line) { return ((line & 3) << 1) | (line >> 2); }
+inline int LineOfPlace(int place) { return (place >> 1) | ((place & 1) << 2); }
 
 }  // namespace
 
@@ -65,18 +53,38 @@ void ClearPins() {
     pinnedSquareBits = 0;
 }
 
-// Lines in the order diagonal d, orthogonal d for d = 0..3 (the order in
-// which checkers are recorded), then knights and pawns.
-void AnalyseThreats(int k, int us, int them, uint64_t diagonal, uint64_t orthogonal, uint64_t lined, uint64_t leapers) {
+// Each slider lined up with the king gives check when nothing stands
+// between, and pins when one piece of ours alone does (behind another of
+// theirs it does neither); the sliders are taken by their bits, the checks
+// then recorded in line order. Knights and pawns follow.
+void AnalyseThreats(int k, int kb, int them, uint64_t lined, uint64_t leapers) {
     if (pinnedSquareBits != 0) ClearPins();
-    int count = 0;
-    const int kb = BitIndex(static_cast<Square>(k));
-    if (lined != 0) {
-        for (int d = 0; d < 4; ++d) {
-            if (bitTables.ray[kb][d] & diagonal) AnalyseLine(count, kb, d, diagonal, diagonalDirections[d], them);
-            if (bitTables.ray[kb][4 + d] & orthogonal)
-                AnalyseLine(count, kb, 4 + d, orthogonal, orthogonalDirections[d], them);
+    // The checking sliders' squares, a byte each at their line's place
+    // (a real square fits a byte and is never 0).
+    uint64_t checkSquares = 0;
+    uint64_t pinned = 0;
+    for (uint64_t b = lined; b != 0; b &= b - 1) {
+        const int sb = __builtin_ctzll(b);
+        const Square s = bitTables.square[sb];
+        const int line = LineTo(k, s);
+        const uint64_t between = OccupiedUpTo(kb, sb, line) ^ (b & (0 - b));
+        if (between == 0) {
+            checkSquares |= uint64_t{s} << (8 * RecordPlace(line));
+        } else if ((between & (between - 1)) == 0) {
+            const Square p = bitTables.square[__builtin_ctzll(between)];
+            if ((board[p] & 1) != them) {
+                pinDirection[p] = bitTables.step[line];
+                pinned |= between;
+            }
         }
+    }
+    pinnedSquareBits = pinned;
+    int count = 0;
+    while (checkSquares != 0) {
+        const int place = __builtin_ctzll(checkSquares) >> 3;
+        RecordChecker(count, static_cast<Square>((checkSquares >> (8 * place)) & 0xFF),
+                      bitTables.step[LineOfPlace(place)]);
+        checkSquares &= ~(uint64_t{0xFF} << (8 * place));
     }
     if (leapers != 0) {
         if (bitTables.knight[kb] & pieceBits[them][1]) {
@@ -88,7 +96,7 @@ void AnalyseThreats(int k, int us, int them, uint64_t diagonal, uint64_t orthogo
         if (bitTables.pawnFrom[them][kb] & pieceBits[them][0]) {
             const PieceCode enemyPawn = static_cast<PieceCode>(PAWN | them);
             for (int i = 0; i < 2; ++i) {
-                const Square t = pawnCaptureTargets[us][k][i];
+                const Square t = pawnCaptureTargets[them ^ 1][k][i];
                 if (t != 0 && board[t] == enemyPawn) RecordChecker(count, t, 0);
             }
         }
@@ -102,8 +110,8 @@ void AnalyseThreats(int k, int us, int them, uint64_t diagonal, uint64_t orthogo
 // first piece on one of the square's lines.
 int IsAttacked(Square square, Colour colour) {
     if (square >= SQUARE_LIMIT) return 0;
+    // Bit index 64 for a cell that is not a real square: its sets are empty.
     const int sb = BitIndex(square);
-    if (sb >= 64) return 0;
     const Colour a = colour == 1 ? 1 : 0;
     const uint64_t* own = pieceBits[a];
     if ((bitTables.knight[sb] & own[1]) | (bitTables.king[sb] & own[5]) | (bitTables.pawnFrom[a][sb] & own[0])) return 1;

@@ -16,12 +16,12 @@ namespace attacks_detail {
 
 // Resets pinDirection and pinnedSquareBits to no pin.
 void ClearPins();
-// The checks and pins of the side to move when something of them is lined
-// up with the king (lined: their sliders on the king's lines, diagonal and
-// orthogonal the sliders of each kind) or in reach of it (leapers: their
-// knights and pawns that attack it). The pins of the last analysis are
-// cleared first.
-void AnalyseThreats(int k, int us, int them, uint64_t diagonal, uint64_t orthogonal, uint64_t lined, uint64_t leapers);
+// The checks and pins of the side to move, whose king stands on k (bit
+// index kb), when something of them is lined up with it (lined: their
+// sliders on the king's lines, each able to move along its line) or in
+// reach of it (leapers: their knights and pawns that attack it). The pins
+// of the last analysis are cleared first.
+void AnalyseThreats(int k, int kb, int them, uint64_t lined, uint64_t leapers);
 
 }  // namespace attacks_detail
 
@@ -48,7 +48,7 @@ inline void AnalyseChecks() {
     const uint64_t leapers =
         (bitTables.knight[kb] & pieceBits[them][1]) | (bitTables.pawnFrom[them][kb] & pieceBits[them][0]);
     if (lined | leapers) {
-        attacks_detail::AnalyseThreats(k, us, them, diagonal, orthogonal, lined, leapers);
+        attacks_detail::AnalyseThreats(k, kb, them, lined, leapers);
         return;
     }
     checkCount = 0;

@@ -17,6 +17,10 @@ namespace board_bits {
 // (board/geometry.h).
 constexpr int LINE_COUNT = 8;
 
+// The largest difference of two real squares: lineTo is indexed by a
+// difference plus this.
+constexpr int LINE_OFFSET = 119;
+
 struct BitTables {
     uint64_t mask[SQUARE_LIMIT];      // bit of a real square, 0 for any other cell
     uint8_t index[SQUARE_LIMIT];      // bit index of a real square, 64 for any other cell
@@ -28,13 +32,20 @@ struct BitTables {
     uint64_t king[65];                // a king's step away
     uint64_t pawnFrom[2][65];         // where a pawn of the colour stands to attack the square
     uint64_t pawnTo[2][65];           // the squares a pawn of the colour attacks from there
+    int16_t step[LINE_COUNT];         // the step along a line
+    // The line from a square to another on one of its lines, by their
+    // difference (to - from) plus LINE_OFFSET; 0 for a difference on none.
+    uint8_t lineTo[2 * LINE_OFFSET + 1];
 
     constexpr BitTables()
-        : mask(), index(), square(), ray(), diagonals(), orthogonals(), knight(), king(), pawnFrom(), pawnTo() {
-        int steps[LINE_COUNT] = {};
+        : mask(), index(), square(), ray(), diagonals(), orthogonals(), knight(), king(), pawnFrom(), pawnTo(), step(),
+          lineTo() {
         for (int d = 0; d < 4; ++d) {
-            steps[d] = diagonalDirections[d];
-            steps[4 + d] = orthogonalDirections[d];
+            step[d] = diagonalDirections[d];
+            step[4 + d] = orthogonalDirections[d];
+        }
+        for (int l = 0; l < LINE_COUNT; ++l) {
+            for (int n = 1; n <= 7; ++n) lineTo[LINE_OFFSET + n * step[l]] = static_cast<uint8_t>(l);
         }
         const int16_t* const jumps = knightOffsets;
         for (int s = 0; s < SQUARE_LIMIT; ++s) {
@@ -50,21 +61,21 @@ struct BitTables {
             const int i = index[s];
             for (int l = 0; l < LINE_COUNT; ++l) {
                 uint64_t bits = 0;
-                for (int t = s + steps[l]; IsRealSquare(t); t += steps[l]) bits |= mask[t];
+                for (int t = s + step[l]; IsRealSquare(t); t += step[l]) bits |= mask[t];
                 ray[i][l] = bits;
                 if (l < 4) diagonals[i] |= bits;
                 else orthogonals[i] |= bits;
-                if (IsRealSquare(s + steps[l])) king[i] |= mask[s + steps[l]];
+                if (IsRealSquare(s + step[l])) king[i] |= mask[s + step[l]];
             }
             for (int j = 0; j < 8; ++j) {
                 if (IsRealSquare(s + jumps[j])) knight[i] |= mask[s + jumps[j]];
             }
             // A white pawn attacks up the board (+15, +17), a black one down.
-            for (const int step : {15, 17}) {
-                if (IsRealSquare(s - step)) pawnFrom[WHITE][i] |= mask[s - step];
-                if (IsRealSquare(s + step)) pawnFrom[BLACK][i] |= mask[s + step];
-                if (IsRealSquare(s + step)) pawnTo[WHITE][i] |= mask[s + step];
-                if (IsRealSquare(s - step)) pawnTo[BLACK][i] |= mask[s - step];
+            for (const int d : {15, 17}) {
+                if (IsRealSquare(s - d)) pawnFrom[WHITE][i] |= mask[s - d];
+                if (IsRealSquare(s + d)) pawnFrom[BLACK][i] |= mask[s + d];
+                if (IsRealSquare(s + d)) pawnTo[WHITE][i] |= mask[s + d];
+                if (IsRealSquare(s - d)) pawnTo[BLACK][i] |= mask[s - d];
             }
         }
     }
