@@ -327,7 +327,7 @@ bool SearchTacticalPickFirst(Node& node, uint64_t* keys, Step& step) {
 // it: they are worked out only when the search goes on past it, or when
 // the list has nothing else to pick first.
 Step SearchList(Node& node) {
-    uint64_t keys[MOVE_BUFFER_SIZE];
+    uint64_t keys[MOVE_BUFFER_SIZE + 1];   // and the 0 past the heap's end
     Step step = Step::Continue;
     if (SearchTacticalPickFirst(node, keys, step)) return step;
 

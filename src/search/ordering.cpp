@@ -93,6 +93,7 @@ void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys) {
 }
 
 void BuildHeapBelowRoot(Move* list, uint64_t* keys, int count) {
+    keys[count] = 0;
     if (count >= 4)
         for (int i = count / 2 - 1; i >= 1; --i) KeyedHeapSiftDown(list, keys, i, count - 1);
 }

@@ -34,7 +34,9 @@ void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys);
 // The sift of a max-heap under MovePrecedes over the keys, moving each move
 // with its key; on equality the left child stays the candidate (inline:
 // the searches sift mostly short heaps, where a call costs as much as the
-// sift).
+// sift). keys[last + 1] must be 0 (the heap's builds and DropHeapTop leave
+// it so; key arrays have room for one more than their moves): a left child
+// without a right one is then compared with it, and 0 is never larger.
 inline void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
     const Move e = list[start];
     const uint64_t ek = keys[start];
@@ -44,9 +46,9 @@ inline void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
     for (;;) {
         size_t k = 2 * i + 1;
         if (k > end) break;
-        // The right child when there is one and it is larger, without a
-        // branch (with no right child, the left is compared with itself).
-        k += keys[k + (k < end)] > keys[k];
+        // The right child when it is larger (the 0 past the end never is),
+        // without a branch.
+        k += keys[k + 1] > keys[k];
         const uint64_t childKey = keys[k];
         if (childKey <= ek) break;
         list[i] = list[k];
@@ -59,15 +61,16 @@ inline void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
 
 // The searches' heap over a whole list: the subtrees below the root built
 // (from four moves on), then the root sifted, which puts the first pick on
-// top.
+// top. Both set keys[count] to 0 (see KeyedHeapSiftDown).
 void BuildHeapBelowRoot(Move* list, uint64_t* keys, int count);
 void BuildMoveHeap(Move* list, uint64_t* keys, int count);
 // Takes the top off the heap over list[0..last]: the last element moves up,
-// for the next sift to place.
+// for the next sift to place, and its key becomes the 0 past the end.
 inline void DropHeapTop(Move* list, uint64_t* keys, int last) {
     if (last > 0) {
         list[0] = list[last];
         keys[0] = keys[last];
+        keys[last] = 0;
     }
 }
 // After the first pick was searched without the heap: builds the heap and

@@ -101,7 +101,7 @@ struct CaptureNode {
 [[gnu::always_inline]] inline void SearchCaptureList(CaptureNode& node) {
     Move* list = node.list;
     const int count = node.count;
-    uint64_t keys[MOVE_BUFFER_SIZE];
+    uint64_t keys[MOVE_BUFFER_SIZE + 1];   // and the 0 past the heap's end
     // One move is never compared; a largest key held by one move alone
     // makes it the first pick.
     int pick = 0;

@@ -100,7 +100,7 @@ TEST_F(OrderKeys, KeyedSelectionPicksTheSameSequence) {
         const int count = static_cast<int>(plain.size());
         if (count == 0) continue;
         std::vector<Move> keyed = plain;
-        std::vector<uint64_t> keys(plain.size());
+        std::vector<uint64_t> keys(plain.size() + 1);   // and the 0 past the end
         FillMoveOrderKeys(keyed.data(), count, keys.data());
         if (count >= 4) {
             for (int i = count / 2 - 1; i >= 1; --i) MoveHeapSiftDown(plain.data(), i, count - 1);
@@ -108,7 +108,7 @@ TEST_F(OrderKeys, KeyedSelectionPicksTheSameSequence) {
         BuildHeapBelowRoot(keyed.data(), keys.data(), count);
         // New history counters: refreshing the keys gives the keys anew.
         ScrambleHistory(random);
-        std::vector<uint64_t> fresh(plain.size());
+        std::vector<uint64_t> fresh(plain.size() + 1);
         FillMoveOrderKeys(keyed.data(), count, fresh.data());
         RefreshHistoryKeys(keyed.data(), count, keys.data());
         ASSERT_EQ(keys, fresh) << fen;
@@ -132,7 +132,7 @@ TEST_F(OrderKeys, FirstPickIsTheTopOfTheBuiltHeap) {
     for (int count = 1; count <= 80; ++count) {
         for (int trial = 0; trial < 50; ++trial) {
             std::vector<Move> list(static_cast<size_t>(count));
-            std::vector<uint64_t> keys(static_cast<size_t>(count));
+            std::vector<uint64_t> keys(static_cast<size_t>(count) + 1);
             const int spread = 1 + trial % 5;   // few distinct values: ties
             for (int i = 0; i < count; ++i) {
                 list[i] = Move{static_cast<Square>(i), 0, 0, 0, 0};
@@ -141,6 +141,68 @@ TEST_F(OrderKeys, FirstPickIsTheTopOfTheBuiltHeap) {
             const int pick = FirstHeapPick(keys.data(), count);
             BuildMoveHeap(list.data(), keys.data(), count);
             ASSERT_EQ(list[0].from, pick) << count << " moves, trial " << trial;
+        }
+    }
+}
+
+// The heap's sift leans on the 0 past the end instead of testing for a
+// right child: it takes the same sequence as a sift that tests, for lists
+// of every length, keys with many ties (0 among them) and keys changed in
+// the middle of the picks, as history refreshes change them (the heap then
+// no longer holds).
+void BoundedSiftDown(std::vector<int>& ids, std::vector<uint64_t>& keys, int start, int last) {
+    const int e = ids[start];
+    const uint64_t ek = keys[start];
+    int i = start;
+    for (;;) {
+        int k = 2 * i + 1;
+        if (k > last) break;
+        if (k < last && keys[k + 1] > keys[k]) ++k;
+        if (keys[k] <= ek) break;
+        ids[i] = ids[k];
+        keys[i] = keys[k];
+        i = k;
+    }
+    ids[i] = e;
+    keys[i] = ek;
+}
+
+TEST_F(OrderKeys, SiftTakesTheSequenceOfASiftTestingForTheRightChild) {
+    std::mt19937 random(13);
+    for (int count = 1; count <= 90; ++count) {
+        for (int trial = 0; trial < 40; ++trial) {
+            const int spread = trial % 6;   // few distinct values: ties
+            auto key = [&]() { return static_cast<uint64_t>(std::uniform_int_distribution<int>(0, spread)(random)); };
+            std::vector<Move> list(static_cast<size_t>(count));
+            std::vector<uint64_t> keys(static_cast<size_t>(count) + 1, 7);
+            std::vector<int> ids(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                list[i] = Move{static_cast<Square>(i), 0, 0, 0, 0};
+                ids[i] = i;
+                keys[i] = key();
+            }
+            std::vector<uint64_t> boundedKeys(keys.begin(), keys.end() - 1);
+            BuildMoveHeap(list.data(), keys.data(), count);
+            for (int i = count / 2 - 1; i >= 0; --i) BoundedSiftDown(ids, boundedKeys, i, count - 1);
+            for (int last = count - 1; last >= 0; --last) {
+                if (trial % 2 == 1 && random() % 4 == 0) {
+                    // Same new keys for the same moves in both.
+                    std::vector<uint64_t> fresh(static_cast<size_t>(count));
+                    for (uint64_t& k : fresh) k = key();
+                    for (int i = 0; i <= last; ++i) {
+                        keys[i] = fresh[list[i].from];
+                        boundedKeys[i] = fresh[ids[i]];
+                    }
+                }
+                if (last > 0) {
+                    KeyedHeapSiftDown(list.data(), keys.data(), 0, last);
+                    BoundedSiftDown(ids, boundedKeys, 0, last);
+                }
+                ASSERT_EQ(list[0].from, ids[0]) << count << " moves, trial " << trial << ", pick " << count - 1 - last;
+                DropHeapTop(list.data(), keys.data(), last);
+                ids[0] = ids[last];
+                boundedKeys[0] = boundedKeys[last];
+            }
         }
     }
 }
@@ -167,7 +229,7 @@ TEST_F(OrderKeys, ShortListsAreTakenInTheHeapsOrder) {
                 laid[0] = laid[last];
             }
             std::vector<int> sifted = {first};
-            uint64_t heapKeys[3] = {keys[0], keys[1], keys[2]};
+            uint64_t heapKeys[4] = {keys[0], keys[1], keys[2], 0};
             for (int last = HeapWithoutFirstPick(heap, heapKeys, count); last >= 0; --last) {
                 if (last > 0) KeyedHeapSiftDown(heap, heapKeys, 0, last);
                 sifted.push_back(heap[0].from);
