@@ -58,11 +58,10 @@ inline int FillKeysFindingTop(const Move* list, int count, uint64_t* keys) {
         uint64_t key = 0;
         if (!TacticalOnly || (move.captured | move.promotion) != 0 || move.to == recaptureSquare) {
             key = MoveOrderKey(move);
-            if (key > top) {
+            // Most keys are below the top: one test passes them.
+            if (key >= top) {
+                topIndex = key > top ? i : TACTICAL_TIE;
                 top = key;
-                topIndex = i;
-            } else if (key == top) {
-                topIndex = TACTICAL_TIE;
             }
         }
         keys[i] = key;
