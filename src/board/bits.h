@@ -95,24 +95,6 @@ inline Square FirstOnLine(Square s, int line) {
     return bitTables.square[bit];
 }
 
-// The first and the second occupied squares from s along a line (0 where
-// there is none).
-inline void FirstTwoOnLine(int s, int line, int& first, int& second) {
-    uint64_t blockers = bitTables.ray[bitTables.index[s]][line] & occupiedSquares;
-    first = second = 0;
-    if (blockers == 0) return;
-    if ((RISING_LINES >> line) & 1u) {
-        first = bitTables.square[__builtin_ctzll(blockers)];
-        blockers &= blockers - 1;
-        if (blockers != 0) second = bitTables.square[__builtin_ctzll(blockers)];
-    } else {
-        const int top = 63 - __builtin_clzll(blockers);
-        first = bitTables.square[top];
-        blockers ^= uint64_t{1} << top;
-        if (blockers != 0) second = bitTables.square[63 - __builtin_clzll(blockers)];
-    }
-}
-
 // The number of bits set in a word. Without a population-count instruction
 // (the portable build) the builtin calls a library routine; the same count
 // is then worked out inline.

@@ -96,7 +96,7 @@ inline bool ForEachSliderReaching(Square s, Colour colour, Visit visit) {
 // Direction of a line index.
 inline int LineDirection(int line) { return line < 4 ? diagonalDirections[line] : orthogonalDirections[line - 4]; }
 
-template <bool CapturesOnly, int RayLength>
+template <int RayLength>
 inline void SliderRays(Square from, const Square (&rays)[4][RayLength], const int16_t* directions, int pin,
                        Colour them, Out& out) {
     for (int d = 0; d < 4; ++d) {
@@ -105,7 +105,7 @@ inline void SliderRays(Square from, const Square (&rays)[4][RayLength], const in
             const Square t = *r;
             const PieceCode c = board[t];
             if (c == EMPTY) {
-                if (!CapturesOnly) Add(out, from, t, 0, 0, 0);
+                Add(out, from, t, 0, 0, 0);
                 continue;
             }
             if ((c & 1) == them) Add(out, from, t, c, 0, MOVE_CAPTURE);
@@ -114,13 +114,12 @@ inline void SliderRays(Square from, const Square (&rays)[4][RayLength], const in
     }
 }
 
-template <bool CapturesOnly>
 inline void KnightMoves(Square from, Colour them, Out& out) {
     if (pinDirection[from] != 0) return;
     for (const Square *t = knightTargets[from], *end = t + 8; t != end && *t != 0; ++t) {
         const PieceCode c = board[*t];
         if (c == EMPTY) {
-            if (!CapturesOnly) Add(out, from, *t, 0, 0, 0);
+            Add(out, from, *t, 0, 0, 0);
         } else if ((c & 1) == them) {
             Add(out, from, *t, c, 0, MOVE_CAPTURE);
         }
@@ -369,15 +368,15 @@ void Blocks(const CheckerInfo& checker, Colour us, Out& out) {
         if (piece & PAWN) {
             PawnMoves(from, us, them, out);
         } else if (piece & KNIGHT) {
-            KnightMoves<false>(from, them, out);
+            KnightMoves(from, them, out);
         } else if (piece & KING) {
             Out kingOut = out;
             KingMoves(from, us, kingOut);
             out = kingOut;
         } else {
             const int pin = pinDirection[from];
-            if (piece & (BISHOP | QUEEN)) SliderRays<false>(from, diagonalRays[from], diagonalDirections, pin, them, out);
-            if (piece & (ROOK | QUEEN)) SliderRays<false>(from, orthogonalRays[from], orthogonalDirections, pin, them, out);
+            if (piece & (BISHOP | QUEEN)) SliderRays(from, diagonalRays[from], diagonalDirections, pin, them, out);
+            if (piece & (ROOK | QUEEN)) SliderRays(from, orthogonalRays[from], orthogonalDirections, pin, them, out);
         }
     }
     result = out;
