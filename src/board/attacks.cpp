@@ -19,9 +19,6 @@ inline uint64_t FirstBitOnLine(int index, int line) {
     return uint64_t{1} << (63 - __builtin_clzll(blockers));
 }
 
-// The line from square from to square to, which lies on one of its lines.
-inline int LineTo(int from, int to) { return bitTables.lineTo[LINE_OFFSET + to - from]; }
-
 // The occupied squares from bit index a (not included) to bit index b
 // (included) along line, b on it: b's bit alone when nothing stands between.
 inline uint64_t OccupiedUpTo(int a, int b, int line) {
@@ -66,7 +63,7 @@ void AnalyseThreats(int k, int kb, int them, uint64_t lined, uint64_t leapers) {
     for (uint64_t b = lined; b != 0; b &= b - 1) {
         const int sb = __builtin_ctzll(b);
         const Square s = bitTables.square[sb];
-        const int line = LineTo(k, s);
+        const int line = LineAlong(s - k);
         const uint64_t between = OccupiedUpTo(kb, sb, line) ^ (b & (0 - b));
         if (between == 0) {
             checkSquares |= uint64_t{s} << (8 * RecordPlace(line));

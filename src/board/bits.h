@@ -21,6 +21,11 @@ constexpr int LINE_COUNT = 8;
 // difference plus this.
 constexpr int LINE_OFFSET = 119;
 
+// The step along a line (0..7). Where the line is a constant the compiler
+// folds it; for a line known only at run time bitTables.step holds the same
+// steps.
+constexpr int LineStep(int line) { return line < 4 ? diagonalDirections[line] : orthogonalDirections[line - 4]; }
+
 struct BitTables {
     uint64_t mask[SQUARE_LIMIT];      // bit of a real square, 0 for any other cell
     uint8_t index[SQUARE_LIMIT];      // bit index of a real square, 64 for any other cell
@@ -40,10 +45,7 @@ struct BitTables {
     constexpr BitTables()
         : mask(), index(), square(), ray(), diagonals(), orthogonals(), knight(), king(), pawnFrom(), pawnTo(), step(),
           lineTo() {
-        for (int d = 0; d < 4; ++d) {
-            step[d] = diagonalDirections[d];
-            step[4 + d] = orthogonalDirections[d];
-        }
+        for (int l = 0; l < LINE_COUNT; ++l) step[l] = static_cast<int16_t>(LineStep(l));
         for (int l = 0; l < LINE_COUNT; ++l) {
             for (int n = 1; n <= 7; ++n) lineTo[LINE_OFFSET + n * step[l]] = static_cast<uint8_t>(l);
         }
@@ -81,6 +83,10 @@ struct BitTables {
     }
 };
 inline constexpr BitTables bitTables{};
+
+// The line (0..7) along which a square lies from another, by their
+// difference (to - from), which must lie on one of the lines.
+inline int LineAlong(int difference) { return bitTables.lineTo[LINE_OFFSET + difference]; }
 
 // Lines whose squares come in rising bit order (the first square along the
 // line is the lowest set bit): diagonals 0, 1 and orthogonals 0, 2.

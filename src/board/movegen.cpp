@@ -93,9 +93,6 @@ inline bool ForEachSliderReaching(Square s, Colour colour, Visit visit) {
     return false;
 }
 
-// Direction of a line index.
-inline int LineDirection(int line) { return line < 4 ? diagonalDirections[line] : orthogonalDirections[line - 4]; }
-
 template <int RayLength>
 inline void SliderRays(Square from, const Square (&rays)[4][RayLength], const int16_t* directions, int pin,
                        Colour them, Out& out) {
@@ -302,7 +299,7 @@ void CheckerCaptures(const CheckerInfo& checker, Colour us, Out& out) {
     const PieceCode victim = board[s];
     ForEachKnightReaching(s, us, [&](Square x) { Add(out, x, s, victim, 0, MOVE_CAPTURE); });
     ForEachSliderReaching(s, us, [&](Square x, int line) {
-        if (PinAllows(pinDirection[x], LineDirection(line))) Add(out, x, s, victim, 0, MOVE_CAPTURE);
+        if (PinAllows(pinDirection[x], LineStep(line))) Add(out, x, s, victim, 0, MOVE_CAPTURE);
         return false;
     });
 }
@@ -339,7 +336,7 @@ void Blocks(const CheckerInfo& checker, Colour us, Out& out) {
         }
         ForEachKnightReaching(b, us, [&](Square x) { Add(out, x, b, 0, 0, 0); });
         ForEachSliderReaching(b, us, [&](Square x, int line) {
-            if (PinAllows(pinDirection[x], LineDirection(line))) Add(out, x, b, 0, 0, 0);
+            if (PinAllows(pinDirection[x], LineStep(line))) Add(out, x, b, 0, 0, 0);
             return false;
         });
         return false;
@@ -456,7 +453,7 @@ inline void SliderCaptures(Square from, int firstLine, int pin, uint64_t occupie
         if ((blockers & theirs) == 0) continue;
         const int bit = ((RISING_LINES >> l) & 1u) ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
         if (((theirs >> bit) & 1) == 0) continue;
-        if (pin != 0 && !PinAllows(pin, LineDirection(l))) continue;
+        if (pin != 0 && !PinAllows(pin, LineStep(l))) continue;
         const Square t = bitTables.square[bit];
         Add(out, from, t, board[t], 0, MOVE_CAPTURE);
     }
@@ -565,13 +562,20 @@ inline void ListAnalysedMoves(const PieceListEntry* pieces, int n, Move*& list, 
 
 namespace {
 
-// AnalyseChecks for the full list: false, with the error reported, for more
-// than two checkers (a set-up no game reaches), whose list is empty.
+// Whether the analysed checks allow a list: false, with the error
+// reported, for more than two checkers (a set-up no game reaches), whose
+// list is empty.
+[[gnu::cold, gnu::noinline]] void ReportTooManyCheckers() { Say("Error (times in check): %d\n", checkCount); }
+inline bool ChecksAllowList() {
+    if (checkCount <= 2) [[likely]] return true;
+    ReportTooManyCheckers();
+    return false;
+}
+
+// AnalyseChecks for the full list (ChecksAllowList).
 bool AnalyseChecksForList() {
     AnalyseChecks();
-    if (checkCount <= 2) return true;
-    Say("Error (times in check): %d\n", checkCount);
-    return false;
+    return ChecksAllowList();
 }
 
 // The legal list of a position whose checks are analysed (at most two
@@ -602,10 +606,7 @@ void GenerateMovesInOrder(const PieceListEntry* pieces, int n, Move*& list, int&
 
 int GenerateCapturesIntoBuffer(Move* buffer) {
     ++generateCalls;
-    if (checkCount > 2) {
-        Say("Error (times in check): %d\n", checkCount);
-        return 0;
-    }
+    if (!ChecksAllowList()) return 0;
     Out out(buffer, 0);
     if (checkCount == 0) CaptureMoves(sideToMove, out);
     else Evasions(sideToMove, out);
@@ -655,14 +656,6 @@ namespace {
 
 constexpr uint64_t FILE_A_BITS = 0x0101010101010101ull;
 constexpr uint64_t FILE_H_BITS = 0x8080808080808080ull;
-
-// The line (0..7) that a step between two squares of a line goes along.
-inline int LineOfStep(int step) {
-    for (int l = 0; l < LINE_COUNT - 1; ++l) {
-        if (LineDirection(l) == step) return l;
-    }
-    return LINE_COUNT - 1;
-}
 
 // The lines through each square (bit order, the square itself left out),
 // and for a rook along its rank the squares it reaches from each file for
@@ -807,12 +800,12 @@ template <Colour us, bool Hardware>
         const CheckerInfo& checker = checkers[0];
         allowed = SquareMask(checker.square);
         if (checker.direction != 0) {
-            const int l = LineOfStep(checker.direction);
+            const int l = LineAlong(checker.direction);
             allowed = bitTables.ray[kb][l] & ~bitTables.ray[BitIndex(checker.square)][l];
         }
     }
     // A pinned piece keeps to the ray from the king through it.
-    const auto pinRay = [kb](Square s) { return bitTables.ray[kb][LineOfStep(pinDirection[s])]; };
+    const auto pinRay = [kb](Square s) { return bitTables.ray[kb][LineAlong(pinDirection[s])]; };
 
     const uint64_t pawns = pieceBits[us][0];
     n += PawnMoveCount<us, Hardware>(pawns & ~pinnedSquareBits, ~occupied, theirs, allowed);
@@ -919,7 +912,7 @@ bool SliderReaches(Square x, Square s, Colour us) {
     const int l = LineBetween(s, x);
     if (l < 0 || !LineClear(s, x, l)) return false;
     const uint64_t sliders = l < 4 ? DiagonalSliders(us) : OrthogonalSliders(us);
-    return (SquareMask(x) & sliders) != 0 && PinAllows(pinDirection[x], LineDirection(l));
+    return (SquareMask(x) & sliders) != 0 && PinAllows(pinDirection[x], LineStep(l));
 }
 
 bool KnightJump(Square from, Square to) {
@@ -995,7 +988,7 @@ bool FreeMoveListed(const Move& m, PieceCode mover, Colour us, Colour them) {
     }
     if (mover & KNIGHT) return pin == 0 && KnightJump(m.from, m.to);
     const int l = LineBetween(m.from, m.to);
-    if (l < 0 || !PinAllows(pin, LineDirection(l)) || !LineClear(m.from, m.to, l)) return false;
+    if (l < 0 || !PinAllows(pin, LineStep(l)) || !LineClear(m.from, m.to, l)) return false;
     return (mover & (l < 4 ? BISHOP | QUEEN : ROOK | QUEEN)) != 0;
 }
 
@@ -1107,5 +1100,5 @@ int CheckCanBeBlocked(const CheckerInfo& checker) {
 
 bool SliderCanMoveTo(Square s) {
     return ForEachSliderReaching(s, sideToMove,
-                                 [](Square x, int line) { return PinAllows(pinDirection[x], LineDirection(line)); });
+                                 [](Square x, int line) { return PinAllows(pinDirection[x], LineStep(line)); });
 }

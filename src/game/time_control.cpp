@@ -1,5 +1,7 @@
 #include "game/time_control.h"
 
+#include <algorithm>
+
 #include "base/base.h"
 #include "config/settings.h"
 #include "game/game_state.h"
@@ -96,8 +98,8 @@ void TimeCommand(int32_t centiseconds) {
 
 void GoClockCommand(int64_t remaining, int64_t increment, int64_t movesToGo) {
     // A negative time or increment is taken as none.
-    const int64_t time = remaining < 0 ? 0 : remaining > INT32_MAX ? INT32_MAX : remaining;
-    const int64_t bonus = increment < 0 ? 0 : increment > INT32_MAX ? INT32_MAX : increment;
+    const int64_t time = std::clamp<int64_t>(remaining, 0, INT32_MAX);
+    const int64_t bonus = std::clamp<int64_t>(increment, 0, INT32_MAX);
     const int64_t moves = movesToGo >= 1 && movesToGo < GO_HORIZON ? movesToGo : GO_HORIZON;
     const int64_t margin = time / 2 < GO_INTERFACE_MARGIN ? time / 2 : GO_INTERFACE_MARGIN;
     const int64_t usable = time - margin;
