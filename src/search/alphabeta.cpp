@@ -208,8 +208,7 @@ bool TableCutsOff(NodeHead& node) {
 // The horizon: the capture search, with the entry found here, and the line
 // it leaves marked as the capture search's.
 int SearchHorizon(const NodeHead& node) {
-    const TtResult& entry = node.entry;
-    const int v = Quiesce(node.alpha, node.beta, node.pathSlot, entry.depth, entry.score, entry.flag, entry.nodes);
+    const int v = Quiesce(node.alpha, node.beta, node.pathSlot, &node.entry);
     if (*node.pathSlot != nullptr) MarkQuiescence(*node.pathSlot);
     return v;
 }

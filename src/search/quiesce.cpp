@@ -43,7 +43,7 @@ struct CaptureNode {
 [[gnu::always_inline]] inline bool SearchCapture(CaptureNode& node, const Move& move) {
     PvNode* child = nullptr;
     MakeFetchedCapture(move);
-    const int v = -Quiesce(-node.beta, -node.alpha, &child, -2, 0, 0, 0);
+    const int v = -Quiesce(-node.beta, -node.alpha, &child, nullptr);
     UnmakeMove();
     // A stopped search's values mean nothing: the node ends here.
     if (stopSearch) {
@@ -78,7 +78,7 @@ struct CaptureNode {
     }
     node.refutation = element->move;
     MakeFetchedCapture(node.refutation);
-    const int v = -Quiesce(-node.beta, -node.alpha, &element->next, -2, 0, 0, 0);
+    const int v = -Quiesce(-node.beta, -node.alpha, &element->next, nullptr);
     UnmakeMove();
     if (stopSearch) return true;
     if (v <= node.best) {
@@ -128,8 +128,7 @@ struct CaptureNode {
 // captures. In check the evaluation gives -INF_SCORE, so every evasion is
 // searched. No table store. A stopped node returns at once; its value, like
 // every value of a stopped search, is never used.
-int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entryScore,
-            uint8_t entryFlag, uint32_t entryNodes) {
+int Quiesce(int alpha, int beta, PvNode** pathSlot, const TtResult* entry) {
     // The list lives in the node's frame: no block of the pool to take and
     // give back.
     MoveBuffer room;
@@ -146,7 +145,7 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entrySco
     } else {
         canMove = HasLegalMove();
     }
-    const int stand = EvaluateGiven(canMove, entryDepth, entryScore, entryFlag, entryNodes);
+    const int stand = EvaluateGiven(canMove, entry);
     if (stand >= beta || static_cast<int>(ply) >= QUIESCE_PLY_GUARD) return QuiesceLeaf(pathSlot, stand);
     // The node's shared state is set up only past the leaf test, which most
     // nodes do not pass.

@@ -4,5 +4,9 @@
 
 #include "search/paths.h"
 
-int Quiesce(int alpha, int beta, PvNode** pathSlot, int entryDepth, int entryScore,
-            uint8_t entryFlag, uint32_t entryNodes);
+struct TtResult;
+
+// The capture search of the position, given the table entry the caller
+// found for it (depth -1: none), or nullptr to have it probed here (the
+// capture search's own children: four arguments, all in registers).
+int Quiesce(int alpha, int beta, PvNode** pathSlot, const TtResult* entry);

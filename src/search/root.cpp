@@ -86,7 +86,7 @@ void StartSearch(int32_t timeBudget, int32_t hardTimeLimit) {
 // Depth 0: the capture search of the position alone, no move.
 void SearchCapturesOnly() {
     BuildEvalTables();
-    Quiesce(-INF_SCORE, INF_SCORE, &rootPaths[0], -2, 0, 0, 0);
+    Quiesce(-INF_SCORE, INF_SCORE, &rootPaths[0], nullptr);
     FreePath(rootPaths[0]);
     rootPaths[0] = nullptr;
 }

@@ -10,7 +10,14 @@ int Evaluate(int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNo
     // the probe reads, so that the entry's cache line has had time to come
     // in (make fetches it).
     AnalyseChecks();
-    return EvaluateGiven(HasLegalMove(), entryDepth, entryScore, entryFlag, entryNodes);
+    const bool canMove = HasLegalMove();
+    if (entryDepth == -2) return EvaluateGiven(canMove, nullptr);
+    TtResult entry;
+    entry.depth = entryDepth;
+    entry.score = entryScore;
+    entry.flag = entryFlag;
+    entry.nodes = entryNodes;
+    return EvaluateGiven(canMove, &entry);
 }
 
 namespace {
@@ -26,25 +33,23 @@ inline int ValueWithoutEntry(bool canMove) {
 
 }  // namespace
 
-int EvaluateGiven(bool canMove, int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes) {
-    if (entryDepth == -2) {
+int EvaluateGiven(bool canMove, const TtResult* entry) {
+    TtResult found;
+    if (entry == nullptr) {
         // A miss (nearly every probe here) goes straight to the plain value.
-        const TtResult found = TtProbeScore(startPly);
+        found = TtProbeScore(startPly);
         if (found.depth == -1) return ValueWithoutEntry(canMove);
-        entryDepth = found.depth;
-        entryScore = found.score;
-        entryFlag = found.flag;
-        entryNodes = found.nodes;
+        entry = &found;
     }
-    if (entryDepth == -1 || !canMove || checkCount > 0) return ValueWithoutEntry(canMove);
+    if (entry->depth == -1 || !canMove || checkCount > 0) return ValueWithoutEntry(canMove);
 
     int score = StaticScore();
     if (keepMethod == KEEP_BIGALL) {
-        virtualNodeCount += entryNodes;
-        nodeCount += entryNodes;
+        virtualNodeCount += entry->nodes;
+        nodeCount += entry->nodes;
     }
-    const int bound = static_cast<int16_t>(entryScore);
-    switch (entryFlag) {
+    const int bound = static_cast<int16_t>(entry->score);
+    switch (entry->flag) {
         case TT_EXACT: score = bound; break;
         case TT_UPPER: if (bound < score) score = bound; break;
         case TT_LOWER: if (bound > score) score = bound; break;

@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
+struct TtResult;
+
 // The entry is given as found by the caller's probe (entryDepth -1: none),
 // or entryDepth -2 to have it probed here.
 int Evaluate(int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes);
 // Evaluate after its check analysis and legal-move test, given the test's
-// answer (a caller that lists the moves anyway knows it).
-int EvaluateGiven(bool canMove, int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNodes);
+// answer (a caller that lists the moves anyway knows it) and the entry as
+// found by the caller's probe (depth -1: none), or nullptr to have it
+// probed here.
+int EvaluateGiven(bool canMove, const TtResult* entry);

@@ -285,7 +285,8 @@ TEST_F(AlphaBetaTest, CaptureSearchTakesOnlyWinningCaptures) {
         startPly = ply;
         const int stand = Evaluate(-1, 0, 0, 0);
         PvNode* slot = nullptr;
-        const int value = Quiesce(-INF_SCORE, INF_SCORE, &slot, -1, 0, 0, 0);
+        const TtResult none{};
+        const int value = Quiesce(-INF_SCORE, INF_SCORE, &slot, &none);
         if (c.gains) {
             EXPECT_GT(value, stand) << c.fen;
             EXPECT_EQ(Coordinates(slot).rfind(c.capture, 0), 0u) << Coordinates(slot);
