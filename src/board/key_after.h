@@ -33,13 +33,22 @@ inline uint64_t SharedKeyAfter() {
     return shared;
 }
 
-// The estimate from that part, for squares on the tables.
-[[gnu::always_inline]] inline uint64_t KeyAfterFrom(uint64_t shared, const Move& move) {
+// The estimate's part that moves the pieces, from the shared part, for
+// squares on the tables: the mover off its square and onto the target,
+// whatever stood there taken off. Exact for a capture that changes no
+// castling right.
+[[gnu::always_inline]] inline uint64_t PieceKeyAfterFrom(uint64_t shared, const Move& move) {
     const unsigned from = move.from;
     const unsigned to = move.to;
     const uint64_t* moverKeys = estimateRows.keys[board[from]];
-    uint64_t key = shared ^ moverKeys[from] ^ moverKeys[to] ^ estimateRows.keys[board[to]][to];
-    if (move.flags & MOVE_DOUBLE_PUSH) key ^= enPassantHashTable[from & 15];
+    return shared ^ moverKeys[from] ^ moverKeys[to] ^ estimateRows.keys[board[to]][to];
+}
+
+// The estimate from that part, for squares on the tables: a double push
+// also sets its en-passant square.
+[[gnu::always_inline]] inline uint64_t KeyAfterFrom(uint64_t shared, const Move& move) {
+    uint64_t key = PieceKeyAfterFrom(shared, move);
+    if (move.flags & MOVE_DOUBLE_PUSH) key ^= enPassantHashTable[move.from & 15];
     return key;
 }
 

@@ -91,16 +91,18 @@ inline void TtPrefetch(uint64_t key) {
     if (ttTable != nullptr) TtPrefetch(KeyAfterEstimate(move));
 }
 
-// TtPrefetchAfter for the first n moves of a list the generators wrote for
-// this position, with the shared part of the key worked out once. Their
-// squares are real squares, on the tables: no move needs the test that
-// KeyAfterEstimate makes.
-[[gnu::always_inline]] inline void TtPrefetchAfterEach(const Move* list, int n) {
+// Fetches for the first n moves of a list the generators wrote for this
+// position the entries after each capture, with the shared part of the key
+// worked out once. Their squares are real squares, on the tables: no move
+// needs the test that KeyAfterEstimate makes. The key is the estimate's
+// piece part alone, as for a plain capture: the caller fetches again after
+// making any other move (a double push of an evasion list among them).
+[[gnu::always_inline]] inline void TtPrefetchAfterEachCapture(const Move* list, int n) {
     const TtEntry* const table = ttTable;
     if (table == nullptr) return;
     const uint32_t mask = ttPrefetchMask;
     const uint64_t shared = SharedKeyAfter();
-    for (int i = 0; i < n; ++i) TtFetchPair(table, static_cast<uint32_t>(KeyAfterFrom(shared, list[i])) & mask);
+    for (int i = 0; i < n; ++i) TtFetchPair(table, static_cast<uint32_t>(PieceKeyAfterFrom(shared, list[i])) & mask);
 }
 
 // Statistics of one root search.

@@ -10,7 +10,7 @@
 namespace {
 
 // Makes a capture whose position's entries were fetched with the list
-// (TtPrefetchAfterEach): only a move whose key that estimate may miss
+// (TtPrefetchAfterEachCapture): only a move whose key that fetch may miss
 // (anything but a plain capture) fetches them again.
 inline void MakeFetchedCapture(const Move& move) {
     MakeMove(move);
@@ -160,7 +160,7 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, const TtResult* entry) {
     if (node.count == 0) return QuiesceLeaf(pathSlot, stand);
     // Every child probes the table first thing: start those fetches now
     // (make then need not).
-    TtPrefetchAfterEach(node.list, node.count);
+    TtPrefetchAfterEachCapture(node.list, node.count);
     ++interiorCount;
     ++quiesCount;
     ++nodeCount;
