@@ -31,29 +31,33 @@ inline int ValueWithoutEntry(bool canMove) {
     return StaticScore();
 }
 
-}  // namespace
-
-int EvaluateGiven(bool canMove, const TtResult* entry) {
-    TtResult found;
-    if (entry == nullptr) {
-        // A miss (nearly every probe here) goes straight to the plain value.
-        found = TtProbeScore(startPly);
-        if (found.depth == -1) return ValueWithoutEntry(canMove);
-        entry = &found;
-    }
-    if (entry->depth == -1 || !canMove || checkCount > 0) return ValueWithoutEntry(canMove);
-
+// The value bounded by an entry (rare in the capture search: out of line).
+[[gnu::noinline]] int ValueWithEntry(bool canMove, const TtResult& entry) {
+    if (!canMove || checkCount > 0) return ValueWithoutEntry(canMove);
     int score = StaticScore();
     if (keepMethod == KEEP_BIGALL) {
-        virtualNodeCount += entry->nodes;
-        nodeCount += entry->nodes;
+        virtualNodeCount += entry.nodes;
+        nodeCount += entry.nodes;
     }
-    const int bound = static_cast<int16_t>(entry->score);
-    switch (entry->flag) {
+    const int bound = static_cast<int16_t>(entry.score);
+    switch (entry.flag) {
         case TT_EXACT: score = bound; break;
         case TT_UPPER: if (bound < score) score = bound; break;
         case TT_LOWER: if (bound > score) score = bound; break;
         default: break;
     }
     return score;
+}
+
+}  // namespace
+
+int EvaluateGiven(bool canMove, const TtResult* entry) {
+    if (entry == nullptr) {
+        // A miss (nearly every probe here) goes straight to the plain value.
+        const TtResult found = TtProbeScore(startPly);
+        if (found.depth == -1) return ValueWithoutEntry(canMove);
+        return ValueWithEntry(canMove, found);
+    }
+    if (entry->depth == -1) return ValueWithoutEntry(canMove);
+    return ValueWithEntry(canMove, *entry);
 }
