@@ -17,6 +17,11 @@ inline void MakeFetchedCapture(const Move& move) {
     if (move.flags != MOVE_CAPTURE) TtPrefetch(hashKey[ply]);
 }
 
+// The evasions of a position in check, out of line: inlined, their list's
+// set-up is shared with the capture list's, and the compiler then works it
+// out at every node, ahead of the stand-pat test that most nodes leave at.
+[[gnu::noinline]] int ListEvasions(Move* buffer) { return GenerateEvasionsIntoBuffer(buffer); }
+
 // A node that stands pat or has nothing to search: one leaf, no line.
 int QuiesceLeaf(PvNode** pathSlot, int stand) {
     ++leafCount;
@@ -140,7 +145,7 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, const TtResult* entry) {
     int evasions = 0;
     bool canMove;
     if (inCheck) {
-        evasions = GenerateEvasionsIntoBuffer(buffer);
+        evasions = ListEvasions(buffer);
         canMove = evasions > 0;
     } else {
         canMove = HasLegalMove();
