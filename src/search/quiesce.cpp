@@ -27,8 +27,11 @@ int QuiesceLeaf(PvNode** pathSlot, int stand) {
     ++leafCount;
     ++nodeCount;
     if (ply > deepestPly) deepestPly = ply;
-    FreePath(*pathSlot);
-    *pathSlot = nullptr;
+    // Most slots are empty already (a child's always is).
+    if (*pathSlot != nullptr) {
+        FreePath(*pathSlot);
+        *pathSlot = nullptr;
+    }
     return stand;
 }
 
