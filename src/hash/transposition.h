@@ -78,6 +78,11 @@ inline void TtFetchPair(const TtEntry* table, uint32_t index) {
     FetchLine(reinterpret_cast<const char*>(first) + 2 * sizeof(TtEntry) - 1);
 }
 
+// Fetches the line of the first word of the key's pair alone: a probe that
+// finds the first slot empty (nearly every probe of the capture search)
+// reads nothing else.
+inline void TtFetchPairStart(const TtEntry* table, uint32_t index) { FetchLine(table + 2 * static_cast<size_t>(index)); }
+
 inline void TtPrefetch(uint64_t key) {
     if (ttTable == nullptr) return;
     TtFetchPair(ttTable, static_cast<uint32_t>(key) & ttPrefetchMask);
@@ -102,7 +107,7 @@ inline void TtPrefetch(uint64_t key) {
     if (table == nullptr) return;
     const uint32_t mask = ttPrefetchMask;
     const uint64_t shared = SharedKeyAfter();
-    for (int i = 0; i < n; ++i) TtFetchPair(table, static_cast<uint32_t>(PieceKeyAfterFrom(shared, list[i])) & mask);
+    for (int i = 0; i < n; ++i) TtFetchPairStart(table, static_cast<uint32_t>(PieceKeyAfterFrom(shared, list[i])) & mask);
 }
 
 // Statistics of one root search.
