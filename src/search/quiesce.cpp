@@ -155,17 +155,13 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, const TtResult* entry) {
     }
     const int stand = EvaluateGiven(canMove, entry);
     if (stand >= beta || static_cast<int>(ply) >= QUIESCE_PLY_GUARD) return QuiesceLeaf(pathSlot, stand);
-    // The node's shared state is set up only past the leaf test, which most
-    // nodes do not pass.
-    CaptureNode node{alpha, beta, pathSlot};
-    node.list = buffer;
-    node.count = evasions;
-    node.best = stand;
-    if (stand > node.alpha) node.alpha = stand;
-
-    if (inCheck) CountCaptureGeneration(node.count);
-    else node.count = GenerateCapturesIntoBuffer(buffer);
-    if (node.count == 0) return QuiesceLeaf(pathSlot, stand);
+    int count = evasions;
+    if (inCheck) CountCaptureGeneration(count);
+    else count = GenerateCapturesIntoBuffer(buffer);
+    if (count == 0) return QuiesceLeaf(pathSlot, stand);
+    // The node's shared state is set up only once it has a list to search,
+    // which most nodes do not get to.
+    CaptureNode node{stand > alpha ? stand : alpha, beta, pathSlot, stand, buffer, count};
     // Every child probes the table first thing: start those fetches now
     // (make then need not).
     TtPrefetchAfterEachCapture(node.list, node.count);
