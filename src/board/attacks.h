@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "board/bits.h"
 #include "board/position.h"
@@ -37,9 +38,12 @@ inline void AnalyseChecks() {
     const int us = sideToMove;
     const int them = us ^ 1;
     const int k = kingSquare[us];
-    // Both records cleared whole, a word store each instead of a narrow
-    // one (of a record beyond checkCount only the direction is read).
-    checkers[0] = checkers[1] = CheckerInfo{};
+    // Both records cleared whole, in one store (of a record beyond
+    // checkCount only the direction is read). The records are trivially
+    // copyable: the word is copied over them as bytes.
+    constexpr uint64_t kNoCheckers = 0;
+    static_assert(sizeof checkers == sizeof kNoCheckers, "the two records fill a word");
+    std::memcpy(static_cast<void*>(checkers), &kNoCheckers, sizeof checkers);
 
     const int kb = BitIndex(static_cast<Square>(k));
     const uint64_t diagonal = DiagonalSliders(them);

@@ -65,7 +65,8 @@ inline Square lastMoveTo = 0;
 
 // Results of AnalyseChecks for the side to move.
 inline uint8_t checkCount = 0;
-inline CheckerInfo checkers[2];
+// Word-aligned: the check analysis clears both records in one store.
+alignas(uint64_t) inline CheckerInfo checkers[2];
 inline int16_t pinDirection[SQUARE_LIMIT];
 // The squares given a pin direction, one bit each (order of occupiedSquares).
 inline uint64_t pinnedSquareBits = 0;
