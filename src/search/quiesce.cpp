@@ -43,7 +43,6 @@ struct CaptureNode {
     int best = 0;
     Move* list = nullptr;   // the node's buffer
     int count = 0;
-    Move refutation{};
 };
 
 // Searches one capture: true when it cuts off. A better capture becomes the
@@ -76,7 +75,7 @@ struct CaptureNode {
 // The capture that headed this node's previous line goes first (it is in
 // the list, whose entries were fetched); it searches on in its element.
 // True when it cuts off.
-[[gnu::always_inline]] inline bool SearchRefutationCapture(CaptureNode& node) {
+[[gnu::always_inline]] inline bool SearchRefutationCapture(CaptureNode& node, Move& refutation) {
     PvNode* element = *node.pathSlot;
     if (element == nullptr) return false;
     if (element->move.from == 0) {
@@ -84,8 +83,8 @@ struct CaptureNode {
         *node.pathSlot = nullptr;
         return false;
     }
-    node.refutation = element->move;
-    MakeFetchedCapture(node.refutation);
+    refutation = element->move;
+    MakeFetchedCapture(refutation);
     const int v = -Quiesce(-node.beta, -node.alpha, &element->next, nullptr);
     UnmakeMove();
     if (stopSearch) return true;
@@ -106,7 +105,7 @@ struct CaptureNode {
 // it, as it stands after that pick (the refutation capture, searched
 // already, is only taken off); a list of up to three is laid out in the
 // heap's order instead, and taken without sifts.
-[[gnu::always_inline]] inline void SearchCaptureList(CaptureNode& node) {
+[[gnu::always_inline]] inline void SearchCaptureList(CaptureNode& node, const Move& refutation) {
     Move* list = node.list;
     const int count = node.count;
     uint64_t keys[MOVE_BUFFER_SIZE + 1];   // and the 0 past the heap's end
@@ -118,13 +117,13 @@ struct CaptureNode {
         if (pick < 0) pick = FirstHeapPick(keys, count);
     }
     const Move first = list[pick];
-    if (!SameMove(first, node.refutation) && SearchCapture(node, first)) return;
+    if (!SameMove(first, refutation) && SearchCapture(node, first)) return;
     const bool shortList = count <= 3;
     int last = shortList ? ShortListWithoutFirstPick(list, keys, count, pick) : HeapWithoutFirstPick(list, keys, count);
     for (; last >= 0; --last) {
         if (!shortList && last > 0) KeyedHeapSiftDown(list, keys, 0, last);
         const Move move = list[0];
-        if (!SameMove(move, node.refutation) && SearchCapture(node, move)) return;
+        if (!SameMove(move, refutation) && SearchCapture(node, move)) return;
         DropHeapTop(list, keys, last);
     }
 }
@@ -170,6 +169,10 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, const TtResult* entry) {
     ++nodeCount;
     if (InteriorNodeStops()) return node.best;
 
-    if (!SearchRefutationCapture(node)) SearchCaptureList(node);
+    // The refutation capture once searched (empty when there is none), for
+    // the list to pass over; kept apart from the shared state, as the byte
+    // compares of SameMove keep it in memory.
+    Move refutation{};
+    if (!SearchRefutationCapture(node, refutation)) SearchCaptureList(node, refutation);
     return node.best;
 }
