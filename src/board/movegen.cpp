@@ -442,19 +442,37 @@ inline void KnightCapturesOf(Square from, int fb, uint64_t targets, CaptureOut& 
     }
 }
 
-// Captures along the four lines of one set (diagonal lines 0..3 or
-// orthogonal 4..7), in line order: the first piece on a line, when it is
-// theirs. The pin is tested last: pinned sliders are rare.
-inline void SliderCaptures(Square from, int firstLine, int pin, uint64_t occupied, uint64_t theirs, CaptureOut& out) {
-    const uint64_t* rays = bitTables.ray[BitIndex(from)];
+// The targets of a slider on bit fb along the four lines of one set
+// (diagonal lines 0..3 or orthogonal 4..7): the first piece on a line,
+// when it is theirs.
+inline uint64_t LineTargets(int fb, int firstLine, uint64_t occupied, uint64_t theirs) {
+    const uint64_t* rays = bitTables.ray[fb];
+    uint64_t targets = 0;
     for (int l = firstLine; l < firstLine + 4; ++l) {
         // A line with nothing of theirs on it has no capture, blocked or not.
         const uint64_t blockers = rays[l] & occupied;
         if ((blockers & theirs) == 0) continue;
         const int bit = ((RISING_LINES >> l) & 1u) ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
-        if (((theirs >> bit) & 1) == 0) continue;
-        if (pin != 0 && !PinAllows(pin, LineStep(l))) continue;
-        const Square t = bitTables.square[bit];
+        targets |= (uint64_t{1} << bit) & theirs;
+    }
+    return targets;
+}
+
+// A slider's captures of the targets (the first piece along each of its
+// lines, when theirs: at most one a line, and at least one), in line order
+// (diagonal lines 0..3, then orthogonal 4..7). One capture, the usual
+// case, needs no order.
+inline void SliderCapturesOf(Square from, int fb, uint64_t targets, CaptureOut& out) {
+    if ((targets & (targets - 1)) == 0) {
+        const Square t = bitTables.square[__builtin_ctzll(targets)];
+        Add(out, from, t, board[t], 0, MOVE_CAPTURE);
+        return;
+    }
+    const uint64_t* rays = bitTables.ray[fb];
+    for (int l = 0; l < LINE_COUNT; ++l) {
+        const uint64_t onLine = targets & rays[l];
+        if (onLine == 0) continue;
+        const Square t = bitTables.square[__builtin_ctzll(onLine)];
         Add(out, from, t, board[t], 0, MOVE_CAPTURE);
     }
 }
@@ -462,49 +480,70 @@ inline void SliderCaptures(Square from, int firstLine, int pin, uint64_t occupie
 [[gnu::always_inline]] inline void CaptureMovesOf(Colour us, Out& result) {
     CaptureOut out{result.next};
     const Colour them = Opponent(us);
-    // Pieces with nothing of theirs in reach are passed over.
     const uint64_t theirs = ColourSquares(them);
     const uint64_t occupied = occupiedSquares;
     const Square ep = enPassantSquare[ply];
     const uint64_t pawnTargets = theirs | (ep < SQUARE_LIMIT ? SquareMask(ep) : 0);
-    // Our pawns on the rank before promotion or with a target in reach,
-    // found for all pawns at once.
+    // Only pieces with something to take (or a pawn that may promote) are
+    // visited, in list order: each enters `order` by its piece-list index
+    // (below 16), a knight or slider with its captures' target squares,
+    // found here for all pieces of a kind at once.
+    uint64_t targets[16];
+    unsigned order = 0;
+    const auto enter = [&order](uint64_t b) {
+        const int i = pieceIndex[bitTables.square[__builtin_ctzll(b)]] & 15;
+        order |= 1u << i;
+        return i;
+    };
+    // Our pawns on the rank before promotion or with a target in reach.
     constexpr uint64_t FILE_A = 0x0101010101010101ull;
     constexpr uint64_t FILE_H = 0x8080808080808080ull;
     const uint64_t pawnWork =
         pieceBits[us][0] &
         (us == WHITE ? ((pawnTargets >> 9) & ~FILE_H) | ((pawnTargets >> 7) & ~FILE_A) | 0x00FF000000000000ull
                      : ((pawnTargets << 7) & ~FILE_H) | ((pawnTargets << 9) & ~FILE_A) | 0x000000000000FF00ull);
-    // The knights and the king with something of theirs in reach, and every
-    // slider (most have something of theirs on a line; the test below is
-    // made once, when the slider is visited), as a set of piece-list
-    // indices, so that only they are visited, in list order.
-    uint64_t work = pawnWork | DiagonalSliders(us) | OrthogonalSliders(us);
+    for (uint64_t b = pawnWork; b != 0; b &= b - 1) enter(b);
     for (uint64_t b = pieceBits[us][1] & ~pinnedSquareBits; b != 0; b &= b - 1) {
-        if (bitTables.knight[__builtin_ctzll(b)] & theirs) work |= b & -b;
+        const uint64_t t = bitTables.knight[__builtin_ctzll(b)] & theirs;
+        if (t != 0) targets[enter(b)] = t;
     }
     for (uint64_t b = pieceBits[us][5]; b != 0; b &= b - 1) {
-        if (bitTables.king[__builtin_ctzll(b)] & theirs) work |= b & -b;
+        if (bitTables.king[__builtin_ctzll(b)] & theirs) enter(b);
     }
-    // (An index is below 16; the mask only keeps the shift defined, and
-    // costs nothing where shift counts are taken modulo 32.)
-    unsigned order = 0;
-    for (uint64_t b = work; b != 0; b &= b - 1) order |= 1u << (pieceIndex[bitTables.square[__builtin_ctzll(b)]] & 31);
+    // The sliders of a kind, their targets given by targetsOf; the pinned
+    // ones (rare) apart: they keep to the line from the king through them.
+    const auto enterSliders = [&](uint64_t sliders, auto targetsOf) {
+        for (uint64_t b = sliders & ~pinnedSquareBits; b != 0; b &= b - 1) {
+            const uint64_t t = targetsOf(__builtin_ctzll(b));
+            if (t != 0) targets[enter(b)] = t;
+        }
+        for (uint64_t b = sliders & pinnedSquareBits; b != 0; b &= b - 1) {
+            const int sb = __builtin_ctzll(b);
+            const int line = LineAlong(pinDirection[bitTables.square[sb]]);
+            const uint64_t t = targetsOf(sb) & bitTables.ray[BitIndex(kingSquare[us])][line];
+            if (t != 0) targets[enter(b)] = t;
+        }
+    };
+    // Many a diagonal set has nothing of theirs on it.
+    const auto diagonalTargets = [&](int sb) {
+        return (bitTables.diagonals[sb] & theirs) != 0 ? LineTargets(sb, 0, occupied, theirs) : 0;
+    };
+    const auto orthogonalTargets = [&](int sb) { return LineTargets(sb, 4, occupied, theirs); };
+    enterSliders(pieceBits[us][2], diagonalTargets);
+    enterSliders(pieceBits[us][3], orthogonalTargets);
+    enterSliders(pieceBits[us][4], [&](int sb) { return diagonalTargets(sb) | orthogonalTargets(sb); });
 
-    // Sliders first: they are most of the pieces visited.
     for (; order != 0; order &= order - 1) {
         const int i = __builtin_ctz(order);
         const Square from = pieceList[us][i].square;
         const PieceCode piece = pieceList[us][i].piece;
         const int fb = BitIndex(from);
         if (piece & (BISHOP | ROOK | QUEEN)) {
-            const int pin = pinDirection[from];
-            if ((piece & (BISHOP | QUEEN)) && (bitTables.diagonals[fb] & theirs)) SliderCaptures(from, 0, pin, occupied, theirs, out);
-            if ((piece & (ROOK | QUEEN)) && (bitTables.orthogonals[fb] & theirs)) SliderCaptures(from, 4, pin, occupied, theirs, out);
+            SliderCapturesOf(from, fb, targets[i], out);
         } else if (piece & PAWN) {
             PawnCapturesFrom(from, fb, us, them, pawnTargets, ep, out);
         } else if (piece & KNIGHT) {
-            KnightCapturesOf(from, fb, bitTables.knight[fb] & theirs, out);
+            KnightCapturesOf(from, fb, targets[i], out);
         } else {   // the king
             for (int d = 0; d < 4; ++d) {
                 const Square t = orthogonalRays[from][d][0];
