@@ -73,21 +73,25 @@ inline bool OnPromotionRank(Colour us, Square s) { return RankOf(s) == (us == WH
 
 // Sliders of the colour standing first on the lines through s that their
 // moves use, each given with its line: visit(square, line 0..7).
+// Only a line that holds such a slider is looked along.
 template <typename Visit>
 inline bool ForEachSliderReaching(Square s, Colour colour, Visit visit) {
     const int sb = BitIndex(s);
+    const uint64_t* rays = bitTables.ray[sb];
     const uint64_t diagonal = DiagonalSliders(colour);
     if (bitTables.diagonals[sb] & diagonal) {
         for (int d = 0; d < 4; ++d) {
+            if ((rays[d] & diagonal) == 0) continue;
             const Square x = FirstOnLine(s, d);
-            if (x != 0 && (SquareMask(x) & diagonal) && visit(x, d)) return true;
+            if ((SquareMask(x) & diagonal) && visit(x, d)) return true;
         }
     }
     const uint64_t orthogonal = OrthogonalSliders(colour);
     if (bitTables.orthogonals[sb] & orthogonal) {
-        for (int d = 0; d < 4; ++d) {
-            const Square x = FirstOnLine(s, 4 + d);
-            if (x != 0 && (SquareMask(x) & orthogonal) && visit(x, 4 + d)) return true;
+        for (int d = 4; d < 8; ++d) {
+            if ((rays[d] & orthogonal) == 0) continue;
+            const Square x = FirstOnLine(s, d);
+            if ((SquareMask(x) & orthogonal) && visit(x, d)) return true;
         }
     }
     return false;
