@@ -514,17 +514,17 @@ inline void SliderCapturesOf(Square from, int fb, uint64_t targets, CaptureOut& 
     for (uint64_t b = pieceBits[us][5]; b != 0; b &= b - 1) {
         if (bitTables.king[__builtin_ctzll(b)] & theirs) enter(b);
     }
-    // The sliders of a kind, their targets given by targetsOf; the pinned
-    // ones (rare) apart: they keep to the line from the king through them.
+    // The sliders of a kind, their targets given by targetsOf. A pinned one
+    // (rare) keeps to its pin line, the line from the king through it.
+    const uint64_t pinned = pinnedSquareBits;
     const auto enterSliders = [&](uint64_t sliders, auto targetsOf) {
-        for (uint64_t b = sliders & ~pinnedSquareBits; b != 0; b &= b - 1) {
-            const uint64_t t = targetsOf(__builtin_ctzll(b));
-            if (t != 0) targets[enter(b)] = t;
-        }
-        for (uint64_t b = sliders & pinnedSquareBits; b != 0; b &= b - 1) {
+        for (uint64_t b = sliders; b != 0; b &= b - 1) {
             const int sb = __builtin_ctzll(b);
-            const int line = LineAlong(pinDirection[bitTables.square[sb]]);
-            const uint64_t t = targetsOf(sb) & bitTables.ray[BitIndex(kingSquare[us])][line];
+            uint64_t t = targetsOf(sb);
+            if (t == 0) continue;
+            if ((pinned >> sb) & 1) {
+                t &= bitTables.ray[BitIndex(kingSquare[us])][LineAlong(pinDirection[bitTables.square[sb]])];
+            }
             if (t != 0) targets[enter(b)] = t;
         }
     };
