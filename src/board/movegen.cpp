@@ -453,11 +453,14 @@ inline uint64_t LineTargets(int fb, int firstLine, uint64_t occupied, uint64_t t
     const uint64_t* rays = bitTables.ray[fb];
     uint64_t targets = 0;
     for (int l = firstLine; l < firstLine + 4; ++l) {
-        // A line with nothing of theirs on it has no capture, blocked or not.
         const uint64_t blockers = rays[l] & occupied;
+        // A line with nothing of theirs on it has no capture, blocked or not.
         if ((blockers & theirs) == 0) continue;
-        const int bit = ((RISING_LINES >> l) & 1u) ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
-        targets |= (uint64_t{1} << bit) & theirs;
+        // The first piece is the lowest bit along a rising line, else the
+        // highest.
+        const uint64_t first = ((RISING_LINES >> l) & 1u) ? blockers & (0 - blockers)
+                                                          : uint64_t{1} << (63 - __builtin_clzll(blockers));
+        targets |= first & theirs;
     }
     return targets;
 }
