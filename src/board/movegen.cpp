@@ -484,8 +484,9 @@ inline void SliderCapturesOf(Square from, int fb, uint64_t targets, CaptureOut& 
     }
 }
 
-[[gnu::always_inline]] inline void CaptureMovesOf(Colour us, Out& result) {
-    CaptureOut out{result.next};
+// The list written into buffer; returns its length.
+[[gnu::always_inline]] inline int CaptureMovesOf(Colour us, Move* buffer) {
+    CaptureOut out{buffer};
     const Colour them = Opponent(us);
     const uint64_t theirs = ColourSquares(them);
     const uint64_t occupied = occupiedSquares;
@@ -562,7 +563,7 @@ inline void SliderCapturesOf(Square from, int fb, uint64_t targets, CaptureOut& 
             }
         }
     }
-    result.next = out.next;
+    return static_cast<int>(out.next - buffer);
 }
 
 // The generators compiled once per side, the colour a constant throughout.
@@ -574,9 +575,8 @@ void AllMoves(Colour us, const PieceListEntry* pieces, int n, Out& out) {
     if (us == WHITE) AllMovesOf(WHITE, pieces, n, out);
     else AllMovesOf(BLACK, pieces, n, out);
 }
-void CaptureMoves(Colour us, Out& out) {
-    if (us == WHITE) CaptureMovesOf(WHITE, out);
-    else CaptureMovesOf(BLACK, out);
+int CaptureMoves(Colour us, Move* buffer) {
+    return us == WHITE ? CaptureMovesOf(WHITE, buffer) : CaptureMovesOf(BLACK, buffer);
 }
 
 // Hands the filled block to the caller, or gives it back when empty.
@@ -653,10 +653,7 @@ void GenerateMovesInOrder(const PieceListEntry* pieces, int n, Move*& list, int&
 int GenerateCapturesIntoBuffer(Move* buffer) {
     ++generateCalls;
     if (!ChecksAllowList()) return 0;
-    Out out(buffer, 0);
-    if (checkCount == 0) CaptureMoves(sideToMove, out);
-    else Evasions(sideToMove, out);
-    const int found = out.CountIn(buffer);
+    const int found = checkCount == 0 ? CaptureMoves(sideToMove, buffer) : GenerateEvasionsIntoBuffer(buffer);
     movesGenerated += static_cast<uint32_t>(found);
     return found;
 }
@@ -683,11 +680,7 @@ int GenerateLegalIntoBuffer(Move* buffer) {
     return checkCount > 2 ? 0 : AnalysedMovesIntoBuffer(buffer);
 }
 
-int GenerateTacticalIntoBuffer(Move* buffer) {
-    Out out(buffer, 0);
-    CaptureMoves(sideToMove, out);
-    return out.CountIn(buffer);
-}
+int GenerateTacticalIntoBuffer(Move* buffer) { return CaptureMoves(sideToMove, buffer); }
 
 // Counting the full list without writing it: each piece's target squares
 // as a set, counted at once. The count rests on the rules the generators
