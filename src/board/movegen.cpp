@@ -33,15 +33,19 @@ struct Out {
     bool HasRoom() const { return next < limit; }
 };
 
-// The capture list's write position, without the test of room: a side has
-// at most 16 pieces, and none has more than 12 captures and promotions (a
-// pawn's push and two captures, four promotions each; a queen's or the
-// king's 8), 192 in all.
-struct CaptureOut {
+// The write position of a list that always fits, without the test of room:
+// the capture list (a side has at most 16 pieces, and none has more than 12
+// captures and promotions: a pawn's push and two captures, four promotions
+// each; a queen's or the king's 8; 192 in all) and the evasions (the king's
+// 8 steps; the checker taken by at most 2 pawns, four promotions each, 2 en
+// passant, 8 knights and 8 sliders; on each of at most 6 squares in between
+// a pawn's push, four promotions, 8 knights and 8 sliders; 154 in all).
+struct FittingOut {
     Move* next;
     static constexpr bool HasRoom() { return true; }
 };
 static_assert(16 * 12 <= MAX_LIST_MOVES, "a capture list always fits");
+static_assert(8 + (8 + 2 + 8 + 8) + 6 * (4 + 8 + 8) <= MAX_LIST_MOVES, "an evasion list always fits");
 
 // The record is composed in one word and stored at once (the eighth byte
 // is the record's padding).
@@ -253,7 +257,8 @@ inline bool ForEachKingMove(Square k, Colour us, Visit visit) {
     return ForEachCastling(us, visit);
 }
 
-inline void KingMoves(Square k, Colour us, Out& out) {
+template <typename Writer>
+inline void KingMoves(Square k, Colour us, Writer& out) {
     ForEachKingMove(k, us, [&out](Square from, Square to, PieceCode captured, uint8_t flags) {
         Add(out, from, to, captured, 0, flags);
         return false;
@@ -271,7 +276,7 @@ inline void ForEachKnightReaching(Square s, Colour us, Visit visit) {
     }
 }
 
-void PawnCheckerCaptures(const CheckerInfo& checker, Colour us, Out& out) {
+void PawnCheckerCaptures(const CheckerInfo& checker, Colour us, FittingOut& out) {
     const Colour them = Opponent(us);
     const Square s = checker.square;
     const PieceCode victim = board[s];
@@ -297,7 +302,7 @@ void PawnCheckerCaptures(const CheckerInfo& checker, Colour us, Out& out) {
     }
 }
 
-void CheckerCaptures(const CheckerInfo& checker, Colour us, Out& out) {
+void CheckerCaptures(const CheckerInfo& checker, Colour us, FittingOut& out) {
     PawnCheckerCaptures(checker, us, out);
     const Square s = checker.square;
     const PieceCode victim = board[s];
@@ -321,7 +326,7 @@ inline bool ForEachBlockSquare(const CheckerInfo& checker, Visit visit) {
     return false;
 }
 
-void Blocks(const CheckerInfo& checker, Colour us, Out& out) {
+void Blocks(const CheckerInfo& checker, Colour us, FittingOut& out) {
     const Colour them = Opponent(us);
     const PieceCode ourPawn = static_cast<PieceCode>(us | PAWN);
     ForEachBlockSquare(checker, [&](Square b) {
@@ -347,7 +352,7 @@ void Blocks(const CheckerInfo& checker, Colour us, Out& out) {
     });
 }
 
-[[gnu::always_inline]] inline void EvasionsOf(Colour us, Out& out) {
+[[gnu::always_inline]] inline void EvasionsOf(Colour us, FittingOut& out) {
     const Square k = kingSquare[us];
     if (checkCount == 1) {
         const CheckerInfo& checker = checkers[0];
@@ -391,7 +396,7 @@ void Blocks(const CheckerInfo& checker, Colour us, Out& out) {
 // A pawn's captures and promotions, as PawnMoves lists them (a push onto
 // the last rank first). The capture steps come in pawnCaptureDirections
 // order, which for either colour is the higher bit index first.
-inline void PawnCapturesFrom(Square from, int fb, Colour us, Colour them, uint64_t targets, Square ep, CaptureOut& out) {
+inline void PawnCapturesFrom(Square from, int fb, Colour us, Colour them, uint64_t targets, Square ep, FittingOut& out) {
     const int pin = pinDirection[from];
     const bool promoting = OnPromotionRank(us, from);
     if (promoting && PushAllowed(pin)) {
@@ -432,7 +437,7 @@ inline constexpr KnightJumpRanks knightJumpRanks{};
 // An unpinned knight's captures of the targets (their pieces a jump away,
 // at least one), in knightOffsets order as the full list has them. One
 // capture, the usual case, needs no order.
-inline void KnightCapturesOf(Square from, int fb, uint64_t targets, CaptureOut& out) {
+inline void KnightCapturesOf(Square from, int fb, uint64_t targets, FittingOut& out) {
     if ((targets & (targets - 1)) == 0) {
         const Square t = bitTables.square[__builtin_ctzll(targets)];
         Add(out, from, t, board[t], 0, MOVE_CAPTURE);
@@ -469,7 +474,7 @@ inline uint64_t LineTargets(int fb, int firstLine, uint64_t occupied, uint64_t t
 // lines, when theirs: at most one a line, and at least one), in line order
 // (diagonal lines 0..3, then orthogonal 4..7). One capture, the usual
 // case, needs no order.
-inline void SliderCapturesOf(Square from, int fb, uint64_t targets, CaptureOut& out) {
+inline void SliderCapturesOf(Square from, int fb, uint64_t targets, FittingOut& out) {
     if ((targets & (targets - 1)) == 0) {
         const Square t = bitTables.square[__builtin_ctzll(targets)];
         Add(out, from, t, board[t], 0, MOVE_CAPTURE);
@@ -486,7 +491,7 @@ inline void SliderCapturesOf(Square from, int fb, uint64_t targets, CaptureOut& 
 
 // The list written into buffer; returns its length.
 [[gnu::always_inline]] inline int CaptureMovesOf(Colour us, Move* buffer) {
-    CaptureOut out{buffer};
+    FittingOut out{buffer};
     const Colour them = Opponent(us);
     const uint64_t theirs = ColourSquares(them);
     const uint64_t occupied = occupiedSquares;
@@ -567,9 +572,12 @@ inline void SliderCapturesOf(Square from, int fb, uint64_t targets, CaptureOut& 
 }
 
 // The generators compiled once per side, the colour a constant throughout.
-void Evasions(Colour us, Out& out) {
+// The evasions written into buffer; returns their count.
+int Evasions(Colour us, Move* buffer) {
+    FittingOut out{buffer};
     if (us == WHITE) EvasionsOf(WHITE, out);
     else EvasionsOf(BLACK, out);
+    return static_cast<int>(out.next - buffer);
 }
 void AllMoves(Colour us, const PieceListEntry* pieces, int n, Out& out) {
     if (us == WHITE) AllMovesOf(WHITE, pieces, n, out);
@@ -597,7 +605,7 @@ inline void ListAnalysedMoves(const PieceListEntry* pieces, int n, Move*& list, 
     Move* block = TakeMoveBlock();
     Out out(block, 0);
     if (checkCount == 0) AllMoves(sideToMove, pieces, n, out);
-    else Evasions(sideToMove, out);
+    else out.next += Evasions(sideToMove, block);
     const int found = out.CountIn(block);
     HandOut(block, found, list, count);
     ++generateCalls;
@@ -629,7 +637,7 @@ bool AnalyseChecksForList() {
 int AnalysedMovesIntoBuffer(Move* buffer) {
     Out out(buffer, 0);
     if (checkCount == 0) AllMoves(sideToMove, pieceList[sideToMove], pieceCount[sideToMove], out);
-    else Evasions(sideToMove, out);
+    else out.next += Evasions(sideToMove, buffer);
     return out.CountIn(buffer);
 }
 
@@ -665,9 +673,7 @@ void GenerateCaptures(Move*& list, int& count) {
 
 int GenerateEvasionsIntoBuffer(Move* buffer) {
     if (checkCount == 0 || checkCount > 2) return 0;
-    Out out(buffer, 0);
-    Evasions(sideToMove, out);
-    return out.CountIn(buffer);
+    return Evasions(sideToMove, buffer);
 }
 
 void CountCaptureGeneration(int count) {
