@@ -276,7 +276,7 @@ inline void ForEachKnightReaching(Square s, Colour us, Visit visit) {
     }
 }
 
-void PawnCheckerCaptures(const CheckerInfo& checker, Colour us, FittingOut& out) {
+inline void PawnCheckerCaptures(const CheckerInfo& checker, Colour us, FittingOut& out) {
     const Colour them = Opponent(us);
     const Square s = checker.square;
     const PieceCode victim = board[s];
@@ -302,7 +302,7 @@ void PawnCheckerCaptures(const CheckerInfo& checker, Colour us, FittingOut& out)
     }
 }
 
-void CheckerCaptures(const CheckerInfo& checker, Colour us, FittingOut& out) {
+[[gnu::always_inline]] inline void CheckerCaptures(const CheckerInfo& checker, Colour us, FittingOut& out) {
     PawnCheckerCaptures(checker, us, out);
     const Square s = checker.square;
     const PieceCode victim = board[s];
@@ -326,7 +326,7 @@ inline bool ForEachBlockSquare(const CheckerInfo& checker, Visit visit) {
     return false;
 }
 
-void Blocks(const CheckerInfo& checker, Colour us, FittingOut& out) {
+inline void Blocks(const CheckerInfo& checker, Colour us, FittingOut& out) {
     const Colour them = Opponent(us);
     const PieceCode ourPawn = static_cast<PieceCode>(us | PAWN);
     ForEachBlockSquare(checker, [&](Square b) {
