@@ -178,7 +178,7 @@ inline void PawnCaptureSteps(Square f, Colour us, Colour them, int pin, bool pro
     }
 }
 
-inline void PawnMoves(Square from, Colour us, Colour them, Out& out) {
+[[gnu::always_inline]] inline void PawnMoves(Square from, Colour us, Colour them, Out& out) {
     const int pin = pinDirection[from];
     const bool promoting = OnPromotionRank(us, from);
     if (PushAllowed(pin)) {
