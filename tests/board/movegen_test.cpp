@@ -192,6 +192,37 @@ TEST_F(GenerateTest, QuiescenceListHoldsCapturesOfEveryPiece) {
     EXPECT_EQ(Names(GenerateQuiescence()), (Names_{"e2d3"}));
 }
 
+// A slider's captures come in line order (diagonals up-right, up-left,
+// down-right, down-left, then up, down, right, left); a pinned one takes only
+// along its pin. The capture list, which finds the targets for all sliders at
+// once, agrees with the full list on each.
+TEST_F(GenerateTest, SliderCapturesComeInLineOrderAndKeepToThePin) {
+    struct Case {
+        const char* fen;
+        Names_ captures;
+    };
+    const Case cases[] = {
+        {"4k3/1p1p1p2/8/8/1r1Q2n1/8/1b3n2/4K3 w - - 0 1", {"d4f2", "d4b2", "d4d7", "d4g4", "d4b4"}},
+        {"4k3/1B3N2/8/1R1q2N1/8/8/1P1P1P2/4K3 b - - 0 1", {"d5f7", "d5b7", "d5d2", "d5g5", "d5b5"}},
+        {"4k3/8/4r3/8/4R2p/8/8/4K3 w - - 0 1", {"e4e6"}},                 // rook pinned on the file
+        {"4k3/8/8/4n3/1q6/2B5/8/4K3 w - - 0 1", {"c3b4"}},                // bishop pinned on a diagonal
+        {"4k3/8/8/8/8/8/2p5/r2QK3 w - - 0 1", {"d1a1"}},                  // queen pinned on the rank
+        {"R2qk3/2P5/8/8/8/8/8/4K3 b - - 0 1", {"d8a8"}},                  // the same for black
+    };
+    for (const Case& c : cases) {
+        Fen(c.fen);
+        std::vector<Move> fromFullList;
+        for (const Move& m : Generate()) {
+            if (m.captured != 0) fromFullList.push_back(m);
+        }
+        AnalyseChecks();
+        ASSERT_EQ(checkCount, 0) << c.fen;
+        const std::vector<Move> captures = GenerateQuiescence();
+        EXPECT_EQ(Names(captures), c.captures) << c.fen;
+        EXPECT_EQ(Names(captures), Names(fromFullList)) << c.fen;
+    }
+}
+
 TEST_F(GenerateTest, NoLegalMoveLeavesThePointerAndCountsNothing) {
     struct Case {
         const char* fen;
