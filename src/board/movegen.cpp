@@ -496,7 +496,8 @@ inline void SliderCapturesOf(Square from, int fb, uint64_t targets, FittingOut& 
     const uint64_t theirs = ColourSquares(them);
     const uint64_t occupied = occupiedSquares;
     const Square ep = enPassantSquare[ply];
-    const uint64_t pawnTargets = theirs | (ep < SQUARE_LIMIT ? SquareMask(ep) : 0);
+    // The en-passant square is a real square or NO_EN_PASSANT, whose mask is 0.
+    const uint64_t pawnTargets = theirs | SquareMask(ep);
     // Only pieces with something to take (or a pawn that may promote) are
     // visited, in list order: each enters `order` by its piece-list index
     // (below 16), a knight or slider with its captures' target squares,
