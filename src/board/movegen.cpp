@@ -451,13 +451,13 @@ inline void KnightCapturesOf(Square from, int fb, uint64_t targets, FittingOut& 
     }
 }
 
-// The targets of a slider on bit fb along the four lines of one set
-// (diagonal lines 0..3 or orthogonal 4..7): the first piece on a line,
-// when it is theirs.
-inline uint64_t LineTargets(int fb, int firstLine, uint64_t occupied, uint64_t theirs) {
+// The targets of a slider on bit fb along count lines from firstLine
+// (diagonal lines 0..3, orthogonal 4..7): the first piece on a line, when
+// it is theirs.
+inline uint64_t LineTargets(int fb, int firstLine, int count, uint64_t occupied, uint64_t theirs) {
     const uint64_t* rays = bitTables.ray[fb];
     uint64_t targets = 0;
-    for (int l = firstLine; l < firstLine + 4; ++l) {
+    for (int l = firstLine; l < firstLine + count; ++l) {
         const uint64_t blockers = rays[l] & occupied;
         // A line with nothing of theirs on it has no capture, blocked or not.
         if ((blockers & theirs) == 0) continue;
@@ -540,9 +540,14 @@ inline void SliderCapturesOf(Square from, int fb, uint64_t targets, FittingOut& 
     };
     // Many a diagonal set has nothing of theirs on it.
     const auto diagonalTargets = [&](int sb) {
-        return (bitTables.diagonals[sb] & theirs) != 0 ? LineTargets(sb, 0, occupied, theirs) : 0;
+        return (bitTables.diagonals[sb] & theirs) != 0 ? LineTargets(sb, 0, 4, occupied, theirs) : 0;
     };
-    const auto orthogonalTargets = [&](int sb) { return LineTargets(sb, 4, occupied, theirs); };
+    // The file first, then the rank, which often holds nothing of theirs.
+    const auto orthogonalTargets = [&](int sb) {
+        const uint64_t rank = uint64_t{0xFF} << (sb & 56);
+        const uint64_t alongFile = LineTargets(sb, 4, 2, occupied, theirs);
+        return (rank & theirs) != 0 ? alongFile | LineTargets(sb, 6, 2, occupied, theirs) : alongFile;
+    };
     enterSliders(pieceBits[us][2], diagonalTargets);
     enterSliders(pieceBits[us][3], orthogonalTargets);
     enterSliders(pieceBits[us][4], [&](int sb) { return diagonalTargets(sb) | orthogonalTargets(sb); });
