@@ -302,7 +302,7 @@ inline void PawnCheckerCaptures(const CheckerInfo& checker, Colour us, FittingOu
     }
 }
 
-[[gnu::always_inline]] inline void CheckerCaptures(const CheckerInfo& checker, Colour us, FittingOut& out) {
+inline void CheckerCaptures(const CheckerInfo& checker, Colour us, FittingOut& out) {
     PawnCheckerCaptures(checker, us, out);
     const Square s = checker.square;
     const PieceCode victim = board[s];
