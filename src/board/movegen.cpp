@@ -502,10 +502,12 @@ inline void SliderCapturesOf(Square from, int fb, uint64_t targets, FittingOut& 
     // visited, in list order: each enters `order` by its piece-list index
     // (below 16), a knight or slider with its captures' target squares,
     // found here for all pieces of a kind at once.
-    uint64_t targets[16];
+    // (The mask keeps the shift defined and the store inside the array, and
+    // costs nothing where shift counts are taken modulo 32.)
+    uint64_t targets[32];
     unsigned order = 0;
     const auto enter = [&order](uint64_t b) {
-        const int i = pieceIndex[bitTables.square[__builtin_ctzll(b)]] & 15;
+        const int i = pieceIndex[bitTables.square[__builtin_ctzll(b)]] & 31;
         order |= 1u << i;
         return i;
     };
