@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "board/board.h"
 
@@ -38,25 +39,34 @@ void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys);
 // it so; key arrays have room for one more than their moves): a left child
 // without a right one is then compared with it, and 0 is never larger.
 inline void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
-    const Move e = list[start];
+    // Moves are copied as the words they are (a record copy goes field by
+    // field).
+    static_assert(sizeof(Move) == sizeof(uint64_t), "a move record fills one word");
+    uint64_t e;
+    std::memcpy(&e, list + start, sizeof e);
     const uint64_t ek = keys[start];
-    // Unsigned word-sized indices: no sign extension in the loop.
+    // Unsigned word-sized indices: no sign extension in the loop. The hole
+    // is held by its addresses, so that only a step down works them out.
     const size_t end = static_cast<size_t>(last);
-    size_t i = static_cast<size_t>(start);
-    for (;;) {
-        size_t k = 2 * i + 1;
-        if (k > end) break;
+    Move* hole = list + start;
+    uint64_t* holeKey = keys + start;
+    for (size_t k = 2 * static_cast<size_t>(start) + 1; k <= end; k = 2 * k + 1) {
         // The right child when it is larger (the 0 past the end never is),
-        // without a branch.
-        k += keys[k + 1] > keys[k];
-        const uint64_t childKey = keys[k];
+        // and the larger key, without a branch and without reading the
+        // chosen key again.
+        const uint64_t leftKey = keys[k];
+        const uint64_t rightKey = keys[k + 1];
+        const bool right = rightKey > leftKey;
+        const uint64_t childKey = right ? rightKey : leftKey;
+        k += right;
         if (childKey <= ek) break;
-        list[i] = list[k];
-        keys[i] = childKey;
-        i = k;
+        std::memcpy(static_cast<void*>(hole), list + k, sizeof(Move));
+        *holeKey = childKey;
+        hole = list + k;
+        holeKey = keys + k;
     }
-    list[i] = e;
-    keys[i] = ek;
+    std::memcpy(static_cast<void*>(hole), &e, sizeof e);
+    *holeKey = ek;
 }
 
 // The searches' heap over a whole list: the subtrees below the root built
