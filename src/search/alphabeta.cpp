@@ -256,6 +256,9 @@ inline bool SearchedBefore(const Node& node, const Move& move) {
 // the moves still in the heap then follow.
 Step SearchHeap(Node& node, uint64_t* keys, int last, uint32_t keyedHistory) {
     Move* list = node.list;
+    // The part of the prefetch keys that all moves here share; the list's
+    // squares are real squares, as KeyAfterFrom requires.
+    const uint64_t sharedKeyAfter = SharedKeyAfter();
     for (; last >= 0; --last) {
         if (historyUpdates[sideToMove] != keyedHistory) {
             RefreshHistoryKeys(list, last + 1, keys);
@@ -268,7 +271,7 @@ Step SearchHeap(Node& node, uint64_t* keys, int last, uint32_t keyedHistory) {
         if (last > 1) {
             int next = keys[2] > keys[1] && last > 2 ? 2 : 1;
             if (keys[last] >= keys[next]) next = last;
-            TtPrefetchAfter(list[next]);
+            TtPrefetch(KeyAfterFrom(sharedKeyAfter, list[next]));
         }
         if (!SearchedBefore(node, move)) {
             const Step step = SearchMove(node, move, MoveSource::List);
