@@ -119,8 +119,14 @@ inline void SliderRays(Square from, const Square (&rays)[4][RayLength], const in
     }
 }
 
+// The moves of a bishop, rook or queen.
+[[gnu::always_inline]] inline void SliderMoves(Square from, PieceCode piece, int pin, Colour them, Out& out) {
+    if (piece & (BISHOP | QUEEN)) SliderRays(from, diagonalRays[from], diagonalDirections, pin, them, out);
+    if (piece & (ROOK | QUEEN)) SliderRays(from, orthogonalRays[from], orthogonalDirections, pin, them, out);
+}
+
+// The moves of an unpinned knight (a pinned one has none).
 inline void KnightMoves(Square from, Colour them, Out& out) {
-    if (pinDirection[from] != 0) return;
     for (const Square *t = knightTargets[from], *end = t + 8; t != end && *t != 0; ++t) {
         const PieceCode c = board[*t];
         if (c == EMPTY) {
@@ -178,8 +184,7 @@ inline void PawnCaptureSteps(Square f, Colour us, Colour them, int pin, bool pro
     }
 }
 
-[[gnu::always_inline]] inline void PawnMoves(Square from, Colour us, Colour them, Out& out) {
-    const int pin = pinDirection[from];
+[[gnu::always_inline]] inline void PawnMoves(Square from, Colour us, Colour them, int pin, Out& out) {
     const bool promoting = OnPromotionRank(us, from);
     if (PushAllowed(pin)) {
         const Square t1 = pawnPush[us][from].single;
@@ -371,18 +376,22 @@ inline void Blocks(const CheckerInfo& checker, Colour us, FittingOut& out) {
     for (int i = 0; i < n; ++i) {
         const Square from = pieces[i].square;
         const PieceCode piece = pieces[i].piece;
+        // Most pieces are not pinned: their walks are compiled with pin 0,
+        // where the pin tests fold away.
+        const int pin = pinDirection[from];
         if (piece & PAWN) {
-            PawnMoves(from, us, them, out);
+            if (pin == 0) PawnMoves(from, us, them, 0, out);
+            else PawnMoves(from, us, them, pin, out);
         } else if (piece & KNIGHT) {
-            KnightMoves(from, them, out);
+            if (pin == 0) KnightMoves(from, them, out);
         } else if (piece & KING) {
             Out kingOut = out;
             KingMoves(from, us, kingOut);
             out = kingOut;
+        } else if (pin == 0) {
+            SliderMoves(from, piece, 0, them, out);
         } else {
-            const int pin = pinDirection[from];
-            if (piece & (BISHOP | QUEEN)) SliderRays(from, diagonalRays[from], diagonalDirections, pin, them, out);
-            if (piece & (ROOK | QUEEN)) SliderRays(from, orthogonalRays[from], orthogonalDirections, pin, them, out);
+            SliderMoves(from, piece, pin, them, out);
         }
     }
     result = out;
