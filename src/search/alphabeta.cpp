@@ -110,51 +110,64 @@ enum class Step { Continue, CutOff, Stopped, Leaf };
 // only after it.
 enum class MoveSource { Refutation, Table, List };
 
-// Searches one move of the node: the first with the full window, a later
-// one with a null window and, when it beats the best value, again from that
-// value up; a better move becomes the head of the node's line. Inlined at
-// its few call sites, each with its source fixed: a call's frame costs as
-// much as the move's own bookkeeping.
-[[gnu::always_inline]] inline Step SearchMove(Node& node, const Move& move, MoveSource source) {
-    if (node.firstMove) {
-        PvNode* element = *node.pathSlot;
-        if (source != MoveSource::Refutation) {
-            element = NewPathNode();
-            *node.pathSlot = element;
-        }
-        MakeAndFetch(move);
-        node.best = -AlphaBeta(node.depth - 1, -node.beta, -node.alpha, &element->next);
-        UnmakeMove();
-        if (source == MoveSource::Table) SetPathMove(element, move);
-        if (stopSearch) return Step::Stopped;
-        if (source == MoveSource::List) SetPathMove(element, move);
-        node.bestMove = move;
-        node.firstMove = false;
-    } else {
-        PvNode* child = nullptr;
-        bool improved = false;
-        MakeAndFetch(move);
-        const int v = -AlphaBeta(node.depth - 1, -node.alpha - 1, -node.alpha, &child);
-        if (v > node.best && !stopSearch) {
-            improved = true;
-            PvNode* element = *node.pathSlot;
-            FreePath(element->next);
-            element->next = child;
-            child = nullptr;
-            node.best = v < node.beta ? -AlphaBeta(node.depth - 1, -INF_SCORE, -v, &element->next) : v;
-        }
-        UnmakeMove();
-        // A stopped re-search value is meaningless: never keep it.
-        if (stopSearch || !improved) {
-            FreePath(child);
-            return stopSearch ? Step::Stopped : Step::Continue;
-        }
-        SetPathMove(*node.pathSlot, move);
-        node.bestMove = move;
-    }
+// How a searched move leaves the window: a value at or above beta cuts
+// off, one above alpha raises it.
+[[gnu::always_inline]] inline Step NarrowWindow(Node& node) {
     if (node.best >= node.beta) return Step::CutOff;
     if (node.best > node.alpha) node.alpha = node.best;
     return Step::Continue;
+}
+
+// Searches the node's first move with the full window; it becomes the head
+// of the node's line. Inlined at its few call sites, each with its source
+// fixed: a call's frame costs as much as the move's own bookkeeping.
+[[gnu::always_inline]] inline Step SearchFirstMove(Node& node, const Move& move, MoveSource source) {
+    PvNode* element = *node.pathSlot;
+    if (source != MoveSource::Refutation) {
+        element = NewPathNode();
+        *node.pathSlot = element;
+    }
+    MakeAndFetch(move);
+    node.best = -AlphaBeta(node.depth - 1, -node.beta, -node.alpha, &element->next);
+    UnmakeMove();
+    if (source == MoveSource::Table) SetPathMove(element, move);
+    if (stopSearch) return Step::Stopped;
+    if (source == MoveSource::List) SetPathMove(element, move);
+    node.bestMove = move;
+    node.firstMove = false;
+    return NarrowWindow(node);
+}
+
+// Searches a later move with a null window and, when it beats the best
+// value, again from that value up; a better move becomes the head of the
+// node's line.
+[[gnu::always_inline]] inline Step SearchLaterMove(Node& node, const Move& move) {
+    PvNode* child = nullptr;
+    bool improved = false;
+    MakeAndFetch(move);
+    const int v = -AlphaBeta(node.depth - 1, -node.alpha - 1, -node.alpha, &child);
+    if (v > node.best && !stopSearch) {
+        improved = true;
+        PvNode* element = *node.pathSlot;
+        FreePath(element->next);
+        element->next = child;
+        child = nullptr;
+        node.best = v < node.beta ? -AlphaBeta(node.depth - 1, -INF_SCORE, -v, &element->next) : v;
+    }
+    UnmakeMove();
+    // A stopped re-search value is meaningless: never keep it.
+    if (stopSearch || !improved) {
+        FreePath(child);
+        return stopSearch ? Step::Stopped : Step::Continue;
+    }
+    SetPathMove(*node.pathSlot, move);
+    node.bestMove = move;
+    return NarrowWindow(node);
+}
+
+// Searches one move of the node, the first or a later one.
+[[gnu::always_inline]] inline Step SearchMove(Node& node, const Move& move, MoveSource source) {
+    return node.firstMove ? SearchFirstMove(node, move, source) : SearchLaterMove(node, move);
 }
 
 // One leaf of the node count (a draw, a table cut-off); the node budget
@@ -252,29 +265,32 @@ inline bool SearchedBefore(const Node& node, const Move& move) {
 }
 
 // The rest of the list off the heap over its order keys (list[0..last]).
-// The children's searches may change our history counters; the keys of
-// the moves still in the heap then follow.
+// A move was searched before (the refutation move, the table move or the
+// first pick), so every move here is a later one. The children's searches
+// may change our history counters; the keys of the moves still in the
+// heap then follow.
 Step SearchHeap(Node& node, uint64_t* keys, int last, uint32_t keyedHistory) {
     Move* list = node.list;
     // The part of the prefetch keys that all moves here share; the list's
     // squares are real squares, as KeyAfterFrom requires.
     const uint64_t sharedKeyAfter = SharedKeyAfter();
+    const uint32_t* const updates = &historyUpdates[sideToMove];
     for (; last >= 0; --last) {
-        if (historyUpdates[sideToMove] != keyedHistory) {
+        if (*updates != keyedHistory) {
             RefreshHistoryKeys(list, last + 1, keys);
-            keyedHistory = historyUpdates[sideToMove];
+            keyedHistory = *updates;
         }
         if (last > 0) KeyedHeapSiftDown(list, keys, 0, last);
         const Move move = list[0];
         // The move likely searched next (the one the next sift will put on
         // top, unless history changes intervene): fetch its entries now.
         if (last > 1) {
-            int next = keys[2] > keys[1] && last > 2 ? 2 : 1;
+            int next = keys[2] > keys[1] ? 2 : 1;
             if (keys[last] >= keys[next]) next = last;
             TtPrefetch(KeyAfterFrom(sharedKeyAfter, list[next]));
         }
         if (!SearchedBefore(node, move)) {
-            const Step step = SearchMove(node, move, MoveSource::List);
+            const Step step = SearchLaterMove(node, move);
             if (step != Step::Continue) return step;
         }
         DropHeapTop(list, keys, last);
