@@ -281,7 +281,9 @@ Step SearchHeap(Node& node, uint64_t* keys, int last, uint32_t keyedHistory) {
             keyedHistory = *updates;
         }
         if (last > 0) KeyedHeapSiftDown(list, keys, 0, last);
-        const Move move = list[0];
+        // Read in place: the top stays where it is until it has been
+        // searched (the heap changes only after).
+        const Move& move = list[0];
         // The move likely searched next (the one the next sift will put on
         // top, unless history changes intervene): fetch its entries now.
         if (last > 1) {
