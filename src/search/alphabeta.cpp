@@ -309,18 +309,21 @@ Step SearchHeap(Node& node, uint64_t* keys, int last, uint32_t keyedHistory) {
 // out as they would have (see SearchList). The generator statistics would
 // miss the lists not made, so this is done only while they are not shown.
 // The bound keeps the whole list from being cut short at MAX_LIST_MOVES,
-// which could drop that first move. Returns false when the node does not
-// qualify (nothing was searched).
-bool SearchTacticalPickFirst(Node& node, uint64_t* keys, Step& step) {
-    if (node.depth > 2 || showHashStats != 0) return false;
+// which could drop that first move. Returns Searched when the node was
+// searched so (the step it ended with in step); otherwise nothing was
+// searched, and NoTactical says that the list has no capture or promotion.
+enum class TacticalPick { Searched, NoTactical, NotTaken };
+TacticalPick SearchTacticalPickFirst(Node& node, uint64_t* keys, Step& step) {
+    if (node.depth > 2 || showHashStats != 0) return TacticalPick::NotTaken;
     AnalyseChecks();
-    if (checkCount != 0 || !ListCannotOverflow()) return false;
+    if (checkCount != 0 || !ListCannotOverflow()) return TacticalPick::NotTaken;
     MoveBuffer room;
     Move* const tactical = room.Moves();
     const int n = GenerateTacticalIntoBuffer(tactical);
-    const int top = n > 0 ? FillMoveOrderKeys(tactical, n, keys) : -1;
+    if (n == 0) return TacticalPick::NoTactical;
+    const int top = FillMoveOrderKeys(tactical, n, keys);
     const Move first = top >= 0 ? tactical[top] : Move{};
-    if (top < 0 || SearchedBefore(node, first)) return false;
+    if (top < 0 || SearchedBefore(node, first)) return TacticalPick::NotTaken;
 
     const uint32_t keyedHistory = historyUpdates[sideToMove];
     const int pieces = pieceCount[sideToMove];
@@ -329,13 +332,13 @@ bool SearchTacticalPickFirst(Node& node, uint64_t* keys, Step& step) {
     PieceListEntry order[16];
     for (int q = 0; q < 16; q += 4) std::memcpy(order + q, pieceList[sideToMove] + q, 4 * sizeof(PieceListEntry));
     step = SearchMove(node, first, MoveSource::List);
-    if (step != Step::Continue) return true;
+    if (step != Step::Continue) return TacticalPick::Searched;
     int count = 0;
     GenerateMovesInOrder(order, pieces, node.list, count);
     FillMoveOrderKeys(node.list, count, keys);
     const int last = HeapWithoutFirstPick(node.list, keys, count);
     step = SearchHeap(node, keys, last, keyedHistory);
-    return true;
+    return TacticalPick::Searched;
 }
 
 // The generated list, ordered by a lazy heap over the moves' order keys.
@@ -345,11 +348,13 @@ bool SearchTacticalPickFirst(Node& node, uint64_t* keys, Step& step) {
 // side stores history (those are capture-search nodes), so the keys of the
 // quiet moves come out the same after the first pick's search as before
 // it: they are worked out only when the search goes on past it, or when
-// the list has nothing else to pick first.
+// the list has nothing else to pick first (without the tactical keys'
+// pass when the list is known to hold no capture or promotion).
 Step SearchList(Node& node) {
     uint64_t keys[MOVE_BUFFER_SIZE + 1];   // and the 0 past the heap's end
     Step step = Step::Continue;
-    if (SearchTacticalPickFirst(node, keys, step)) return step;
+    const TacticalPick tacticalPick = SearchTacticalPickFirst(node, keys, step);
+    if (tacticalPick == TacticalPick::Searched) return step;
 
     int count = 0;
     GenerateMoves(node.list, count);
@@ -363,7 +368,7 @@ Step SearchList(Node& node) {
     Move* list = node.list;
     bool quietKeysPending = false;
     int pick = NO_TACTICAL_MOVE;
-    if (node.depth <= 2) {
+    if (node.depth <= 2 && tacticalPick != TacticalPick::NoTactical) {
         pick = FillTacticalOrderKeys(list, count, keys);
         quietKeysPending = pick != NO_TACTICAL_MOVE;
     }
