@@ -77,13 +77,15 @@ inline bool ListCannotOverflow() {
 // What every node has: its depth and window (alpha0 the window's lower end
 // on entry, the bound of a stored result), the slot of its line, the trace
 // switch, the node count on entry and the usable table entry (depth -1:
-// none).
+// none). The slot stands between the numbers: four numbers side by side
+// are packed in a vector register first, more instructions than storing
+// each.
 struct NodeHead {
     int depth;
     int alpha;
+    PvNode** pathSlot;
     int beta;
     int alpha0;
-    PvNode** pathSlot;
     bool traced;
     uint32_t nodesAtEntry;
     TtResult entry{};
@@ -429,7 +431,7 @@ int SearchInterior(const NodeHead& head) {
 int AlphaBeta(int depth, int alpha, int beta, PvNode** pathSlot) {
     // Set up first: the values then outlive the (rare) trace call in the
     // node, not in registers that every call would save and restore.
-    NodeHead node{depth, alpha, beta, alpha, pathSlot,
+    NodeHead node{depth, alpha, pathSlot, beta, alpha,
                   static_cast<int>(ply) - static_cast<int>(startPly) <= static_cast<int>(traceDepth), nodeCount};
     if (node.traced) PrintTraceEntry(node.alpha, node.beta);
 
