@@ -93,8 +93,13 @@ void RefreshHistoryKeys(const Move* list, int count, uint64_t* keys) {
 
 void BuildHeapBelowRoot(Move* list, uint64_t* keys, int count) {
     keys[count] = 0;
-    if (count >= 4)
-        for (int i = count / 2 - 1; i >= 1; --i) KeyedHeapSiftDown(list, keys, i, count - 1);
+    if (count < 4) return;
+    // Every node sifted here has a left child: the sift need not test for one.
+    const size_t lastParent = static_cast<size_t>(count) / 2 - 1;
+    for (size_t i = lastParent; i >= 1; --i) {
+        if (2 * i + 1 > static_cast<size_t>(count - 1)) __builtin_unreachable();
+        KeyedHeapSiftDown(list, keys, static_cast<int>(i), count - 1);
+    }
 }
 
 void BuildMoveHeap(Move* list, uint64_t* keys, int count) {
