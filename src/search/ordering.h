@@ -75,13 +75,12 @@ inline void KeyedHeapSiftDown(Move* list, uint64_t* keys, int start, int last) {
 void BuildHeapBelowRoot(Move* list, uint64_t* keys, int count);
 void BuildMoveHeap(Move* list, uint64_t* keys, int count);
 // Takes the top off the heap over list[0..last]: the last element moves up,
-// for the next sift to place, and its key becomes the 0 past the end.
+// for the next sift to place, and its key becomes the 0 past the end (the
+// top's own, the heap's only element, when last is 0).
 inline void DropHeapTop(Move* list, uint64_t* keys, int last) {
-    if (last > 0) {
-        list[0] = list[last];
-        keys[0] = keys[last];
-        keys[last] = 0;
-    }
+    list[0] = list[last];
+    keys[0] = keys[last];
+    keys[last] = 0;
 }
 // After the first pick was searched without the heap: builds the heap and
 // takes that pick off; returns the index of the last move left.
