@@ -277,6 +277,9 @@ Step SearchHeap(Node& node, uint64_t* keys, int last, uint32_t keyedHistory) {
     // squares are real squares, as KeyAfterFrom requires.
     const uint64_t sharedKeyAfter = SharedKeyAfter();
     const uint32_t* const updates = &historyUpdates[sideToMove];
+    // Most nodes searched neither a refutation move nor a table move (both
+    // empty, and a listed move is never empty): no move needs comparing.
+    const bool anySearchedBefore = node.refutation.from != 0 || node.entry.move.from != 0;
     for (; last >= 0; --last) {
         if (*updates != keyedHistory) {
             RefreshHistoryKeys(list, last + 1, keys);
@@ -293,7 +296,7 @@ Step SearchHeap(Node& node, uint64_t* keys, int last, uint32_t keyedHistory) {
             if (keys[last] >= keys[next]) next = last;
             TtPrefetch(KeyAfterFrom(sharedKeyAfter, list[next]));
         }
-        if (!SearchedBefore(node, move)) {
+        if (!anySearchedBefore || !SearchedBefore(node, move)) {
             const Step step = SearchLaterMove(node, move);
             if (step != Step::Continue) return step;
         }
