@@ -410,8 +410,10 @@ int StoreResult(const Node& node) {
 // The steps of a node above the horizon, once the table has not decided
 // it: counted, then the refutation move, the table move, the list, the
 // store. Kept out of AlphaBeta, so that the horizon nodes, most of the
-// calls, never set up what only these steps use.
-int SearchInterior(const NodeHead& head) {
+// calls, never set up what only these steps use (never inlined: the
+// profile-guided build would, and every node would then save and restore
+// all the registers these steps need).
+[[gnu::noinline]] int SearchInterior(const NodeHead& head) {
     if (CountInteriorNode()) return -INF_SCORE;
     Node node{head};
     Step step = SearchRefutation(node);
