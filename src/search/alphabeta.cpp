@@ -269,9 +269,10 @@ inline bool SearchedBefore(const Node& node, const Move& move) {
 // The rest of the list off the heap over its order keys (list[0..last]).
 // A move was searched before (the refutation move, the table move or the
 // first pick), so every move here is a later one. The children's searches
-// may change our history counters; the keys of the moves still in the
-// heap then follow.
-Step SearchHeap(Node& node, uint64_t* keys, int last, uint32_t keyedHistory) {
+// may change our history counters (HistoryMayChange); the keys of the
+// moves still in the heap then follow.
+template <bool HistoryMayChange>
+Step SearchHeapOf(Node& node, uint64_t* keys, int last, uint32_t keyedHistory) {
     Move* list = node.list;
     // The part of the prefetch keys that all moves here share; the list's
     // squares are real squares, as KeyAfterFrom requires.
@@ -281,7 +282,7 @@ Step SearchHeap(Node& node, uint64_t* keys, int last, uint32_t keyedHistory) {
     // empty, and a listed move is never empty): no move needs comparing.
     const bool anySearchedBefore = node.refutation.from != 0 || node.entry.move.from != 0;
     for (; last >= 0; --last) {
-        if (*updates != keyedHistory) {
+        if (HistoryMayChange && *updates != keyedHistory) {
             RefreshHistoryKeys(list, last + 1, keys);
             keyedHistory = *updates;
         }
@@ -303,6 +304,13 @@ Step SearchHeap(Node& node, uint64_t* keys, int last, uint32_t keyedHistory) {
         DropHeapTop(list, keys, last);
     }
     return Step::Continue;
+}
+
+// Up to depth 2 no node below of the same side stores history (see
+// SearchList): the keys stay as they are, and the loop need not look.
+Step SearchHeap(Node& node, uint64_t* keys, int last, uint32_t keyedHistory) {
+    if (node.depth <= 2) return SearchHeapOf<false>(node, keys, last, keyedHistory);
+    return SearchHeapOf<true>(node, keys, last, keyedHistory);
 }
 
 // Up to depth 2 a node whose largest key is one capture's or promotion's
