@@ -334,7 +334,9 @@ TacticalPick SearchTacticalPickFirst(Node& node, uint64_t* keys, Step& step) {
     Move* const tactical = room.Moves();
     const int n = GenerateTacticalIntoBuffer(tactical);
     if (n == 0) return TacticalPick::NoTactical;
-    const int top = FillMoveOrderKeys(tactical, n, keys);
+    // Only the top is wanted here (the whole list is keyed anew): a lone
+    // capture or promotion is it.
+    const int top = n == 1 ? 0 : FillMoveOrderKeys(tactical, n, keys);
     const Move first = top >= 0 ? tactical[top] : Move{};
     if (top < 0 || SearchedBefore(node, first)) return TacticalPick::NotTaken;
 
