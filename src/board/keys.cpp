@@ -69,6 +69,7 @@ void GenerateHashKeys() { GenerateHashKeysWithSeed(HashKeySeed()); }
 void GenerateHashKeysWithSeed(uint32_t seed) {
     for (int kind = 0; kind < 6; ++kind) std::memset(keyTables[kind], 0, sizeof(pawnHashTable));
     std::memset(enPassantHashTable, 0, sizeof(enPassantHashTable));
+    std::memset(enPassantSquareKey, 0, sizeof(enPassantSquareKey));
     std::memset(castlingHashTable, 0, sizeof(castlingHashTable));
 
     SeedRandom48(seed);
@@ -87,6 +88,10 @@ void GenerateHashKeysWithSeed(uint32_t seed) {
     castlingHashTable[WHITE][1] = NextKey();
     castlingHashTable[BLACK][0] = NextKey();
     castlingHashTable[BLACK][1] = NextKey();
+    for (int s = 0; s < SQUARE_LIMIT; ++s) {
+        const int file = s & 15;
+        enPassantSquareKey[s] = s != NO_EN_PASSANT && file >= 1 && file <= 8 ? enPassantHashTable[file] : 0;
+    }
 }
 
 namespace {

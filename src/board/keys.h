@@ -12,6 +12,10 @@ inline uint64_t rookHashTable[2][SQUARE_LIMIT];
 inline uint64_t queenHashTable[2][SQUARE_LIMIT];
 inline uint64_t kingHashTable[2][SQUARE_LIMIT];
 inline uint64_t enPassantHashTable[9];         // files 1..8
+// The en-passant key of each enPassantSquare value: the key of the square's
+// file, 0 for NO_EN_PASSANT, so that a ply's key needs no test of whether
+// it has an en-passant square. Filled with the tables.
+inline uint64_t enPassantSquareKey[SQUARE_LIMIT];
 inline uint64_t castlingHashTable[2][2];       // [colour][0 king side, 1 queen side]
 inline uint64_t movedHash = 0;
 

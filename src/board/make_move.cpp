@@ -39,6 +39,14 @@ struct RightsKept {
 };
 inline constexpr RightsKept rightsKept{};
 
+// The castling rook's squares for the move's castling flag.
+constexpr int CastlingRookFrom(int flags, int us) {
+    return (flags & MOVE_CASTLE_KING) ? (us == WHITE ? H1 : H8) : (us == WHITE ? A1 : A8);
+}
+constexpr int CastlingRookTo(int flags, int us) {
+    return (flags & MOVE_CASTLE_KING) ? (us == WHITE ? F1 : F8) : (us == WHITE ? D1 : D8);
+}
+
 // Key of the rights that were given up.
 inline uint64_t LostRightsKey(int lost) {
     uint64_t key = 0;
@@ -117,12 +125,12 @@ constexpr int ANY_FLAGS = -1;
 
 template <bool Checked, int Flags>
 inline void MakeMoveBody(const Move& move) {
-    const int from = move.from;
-    const int to = move.to;
+    const std::size_t from = move.from;
+    const std::size_t to = move.to;
     const int flags = Flags == ANY_FLAGS ? move.flags : Flags;
     const bool takesOnTarget = (flags & (MOVE_CAPTURE | MOVE_EN_PASSANT)) == MOVE_CAPTURE;
-    const int mover = board[from];
-    const int victim = board[to];
+    const std::size_t mover = board[from];
+    const std::size_t victim = board[to];
     // The rows of the codes the move involves, first of all (the checked
     // forms report a code without rows in this order). A victim's and a
     // promotion's rows are read only for moves that have one.
@@ -151,32 +159,37 @@ inline void MakeMoveBody(const Move& move) {
             return;
         }
     }
-    // Unsigned: as an index the ply then needs no sign extension.
-    const unsigned p = ply;
-    const unsigned n = p + 1;
-    const int us = sideToMove;
-    const int them = us ^ 1;
+    // Full width, as the squares and codes above: as indexes they then need
+    // no extension, and each stays in one register.
+    const std::size_t p = ply;
+    const std::size_t n = p + 1;
+    const std::size_t us = sideToMove;
+    const std::size_t them = us ^ 1;
 
-    // The key and the running sums take the rows' entries at once, so that
-    // the rows need not stay at hand. The sums are updated in place, step
-    // by step: they wrap as 16-bit values, so the result is the same as one
-    // sum narrowed at the end.
-    uint64_t key = hashKey[p] ^ moverKeys[from] ^ moverKeys[to] ^ movedHash;
+    // The steps go in the order that leaves the fewest values live from one
+    // to the next (measured: the order decides how many registers the body
+    // saves and spills). First the running sums, updated in place step by
+    // step: they wrap as 16-bit values, so the result is the same as one sum
+    // narrowed at the end.
     sumsBeforeMove[p] = SumsBeforeMove{{material[0], material[1]}, {pieceSquareSum[0], pieceSquareSum[1]}};
     pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] + moverTable[to] - moverTable[from]);
     if (takesOnTarget) {
-        key ^= victimKeys[to];
         material[them] -= ValueOf(victim);
         pieceSquareSum[them] = static_cast<int16_t>(pieceSquareSum[them] - (victimTable[to] + exchangeBonus));
     }
-    int landing = mover;
     if (flags & MOVE_PROMOTION) [[unlikely]] {
-        const int promoted = move.promotion;
-        material[us] += ValueOf(promoted) - ValueOf(mover);
+        material[us] += ValueOf(move.promotion) - ValueOf(mover);
         pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] + promotedTable[to] - moverTable[to]);
-        key ^= promotedKeys[to] ^ moverKeys[to];
-        landing = promoted;
     }
+    // The key, all but the rights given up; the en-passant square of the
+    // ply before goes out of it.
+    uint64_t key = hashKey[p] ^ moverKeys[from] ^ moverKeys[to] ^ movedHash ^ enPassantSquareKey[enPassantSquare[p]];
+    if (takesOnTarget) key ^= victimKeys[to];
+    if (flags & MOVE_PROMOTION) [[unlikely]] key ^= promotedKeys[to] ^ moverKeys[to];
+    if (flags & MOVE_EN_PASSANT) [[unlikely]] key ^= pawnHashTable[them][pawnPush[them][to].single];
+    if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) [[unlikely]]
+        key ^= rookHashTable[us][CastlingRookFrom(flags, us)] ^ rookHashTable[us][CastlingRookTo(flags, us)];
+    if (flags & MOVE_DOUBLE_PUSH) key ^= enPassantHashTable[from & 15];
 
     // The record; its text is composed when first read.
     if (p >= recordLength || !SameMove(gameMoves[p], move)) {
@@ -205,6 +218,7 @@ inline void MakeMoveBody(const Move& move) {
     if (kept != rights) [[unlikely]] key ^= LostRightsKey(rights ^ kept);
     castlingRights[n] = static_cast<uint8_t>(kept);
 
+    // The board, the lists and the occupancy.
     const uint64_t fromBit = SquareMask(static_cast<Square>(from));
     const uint64_t toBit = SquareMask(static_cast<Square>(to));
     if (flags & MOVE_EN_PASSANT) [[unlikely]] {
@@ -216,7 +230,6 @@ inline void MakeMoveBody(const Move& move) {
         board[s] = EMPTY;
         RemoveFromList(them, s);
         pieceIndex[s] = 0;
-        key ^= pawnHashTable[them][s];
         pieceSquareSum[them] = static_cast<int16_t>(pieceSquareSum[them] - evalTable[0][them][s]);
     } else if (flags & MOVE_CAPTURE) {
         TogglePieceBit(victim, toBit);
@@ -225,10 +238,9 @@ inline void MakeMoveBody(const Move& move) {
 
     if (flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) [[unlikely]] {
         const bool kingSide = (flags & MOVE_CASTLE_KING) != 0;
-        const int rookFrom = kingSide ? (us == WHITE ? H1 : H8) : (us == WHITE ? A1 : A8);
-        const int rookTo = kingSide ? (us == WHITE ? F1 : F8) : (us == WHITE ? D1 : D8);
+        const int rookFrom = CastlingRookFrom(flags, us);
+        const int rookTo = CastlingRookTo(flags, us);
         ShiftRook(us, rookFrom, rookTo);
-        key ^= rookHashTable[us][rookFrom] ^ rookHashTable[us][rookTo];
         // Reduced to 16 bits: the sums keep only their low 16 bits, and a
         // setting near the int limits must not overflow the addition.
         const int bonus = static_cast<int16_t>(kingSide ? castlingIncentive : castlingIncentive / 2);
@@ -237,6 +249,7 @@ inline void MakeMoveBody(const Move& move) {
             static_cast<int16_t>(pieceSquareSum[us] + bonus - rookTable[rookFrom] + rookTable[rookTo]);
     }
 
+    const int landing = (flags & MOVE_PROMOTION) ? move.promotion : mover;
     board[to] = static_cast<PieceCode>(landing);
     board[from] = EMPTY;
     TogglePieceBit(mover, fromBit);
@@ -250,15 +263,8 @@ inline void MakeMoveBody(const Move& move) {
     pieceList[us][index] = moved;
     pieceIndex[from] = 0;
 
-    if (flags & MOVE_DOUBLE_PUSH) {
-        key ^= enPassantHashTable[from & 15];
-        enPassantSquare[n] = pawnPush[us][from].single;
-    } else {
-        enPassantSquare[n] = NO_EN_PASSANT;
-    }
-    if (enPassantSquare[p] != NO_EN_PASSANT) key ^= enPassantHashTable[enPassantSquare[p] & 15];
-
     hashKey[n] = key;
+    enPassantSquare[n] = (flags & MOVE_DOUBLE_PUSH) ? pawnPush[us][from].single : NO_EN_PASSANT;
 }
 
 // A move whose mover, victim or promotion code has no rows (a corrupt

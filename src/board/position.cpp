@@ -64,6 +64,7 @@ void ResetBoardState() {
     std::memset(queenHashTable, 0, sizeof queenHashTable);
     std::memset(kingHashTable, 0, sizeof kingHashTable);
     std::memset(enPassantHashTable, 0, sizeof enPassantHashTable);
+    std::memset(enPassantSquareKey, 0, sizeof enPassantSquareKey);
     std::memset(castlingHashTable, 0, sizeof castlingHashTable);
     movedHash = 0;
 

@@ -104,6 +104,22 @@ TEST(HashKeys, FixedSeedFillsTablesInGenerationOrder) {
     EXPECT_EQ(knightHashTable[BLACK][Sq("c6")], first);
 }
 
+// Make and the key estimate read a ply's en-passant key by its square:
+// after each generation every square a double push can pass holds its
+// file's key, and "no square" none.
+TEST(HashKeys, EnPassantSquareKeysFollowTheFileKeys) {
+    for (uint32_t seed : {424242u, 7u}) {
+        GenerateHashKeysWithSeed(seed);
+        EXPECT_EQ(enPassantSquareKey[NO_EN_PASSANT], 0u);
+        for (int file = 1; file <= 8; ++file) {
+            for (int rank : {3, 6}) {
+                ASSERT_EQ(enPassantSquareKey[MakeSquare(file, rank)], enPassantHashTable[file])
+                    << "seed " << seed << " file " << file << " rank " << rank;
+            }
+        }
+    }
+}
+
 TEST(HashKeys, EnvironmentSeedReplacesClock) {
     GenerateHashKeysWithSeed(987654);
     const uint64_t expected = queenHashTable[WHITE][Sq("d1")];
