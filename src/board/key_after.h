@@ -27,10 +27,7 @@ inline constexpr EstimateRows estimateRows{};
 // The part of the estimate every move of the position shares: the current
 // key, the side to move and the en-passant square going.
 inline uint64_t SharedKeyAfter() {
-    uint64_t shared = hashKey[ply] ^ movedHash;
-    const Square ep = enPassantSquare[ply];
-    if (ep != NO_EN_PASSANT) shared ^= enPassantHashTable[ep & 15];
-    return shared;
+    return hashKey[ply] ^ movedHash ^ enPassantSquareKey[enPassantSquare[ply]];
 }
 
 // The estimate's part that moves the pieces, from the shared part, for
