@@ -171,7 +171,7 @@ inline void MakeMoveBody(const Move& move) {
     // saves and spills). First the running sums, updated in place step by
     // step: they wrap as 16-bit values, so the result is the same as one sum
     // narrowed at the end.
-    sumsBeforeMove[p] = SumsBeforeMove{{material[0], material[1]}, {pieceSquareSum[0], pieceSquareSum[1]}};
+    sumsBeforeMove[p] = runningSums;
     pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] + moverTable[to] - moverTable[from]);
     if (takesOnTarget) {
         material[them] -= ValueOf(victim);
@@ -319,11 +319,7 @@ inline void UnmakeMoveBody(int p) {
     const int us = sideToMove ^ 1;
     const int them = us ^ 1;
     sideToMove = static_cast<Colour>(us);
-    const SumsBeforeMove& sums = sumsBeforeMove[p];
-    material[0] = sums.material[0];
-    material[1] = sums.material[1];
-    pieceSquareSum[0] = sums.pieceSquareSum[0];
-    pieceSquareSum[1] = sums.pieceSquareSum[1];
+    runningSums = sumsBeforeMove[p];
 
     const int index = pieceIndex[to];
     pieceIndex[from] = static_cast<uint8_t>(index);

@@ -20,8 +20,7 @@ void ResetPositionState() {
     occupiedSquares = 0;
     std::memset(pieceBits, 0, sizeof pieceBits);
     kingSquare[0] = kingSquare[1] = 0;
-    material[0] = material[1] = 0;
-    pieceSquareSum[0] = pieceSquareSum[1] = 0;
+    runningSums = RunningSums{};
 
     ply = 0;
     for (auto& m : gameMoves) m = Move{};

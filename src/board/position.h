@@ -36,8 +36,18 @@ inline uint64_t occupiedSquares = 0;
 // no kind bit, which never stands on the board).
 inline uint64_t pieceBits[2][8];
 
-inline int32_t material[2];
-inline int16_t pieceSquareSum[2];
+// The running sums, kept by make and unmake. They lie in one 16-byte
+// record, so that saving and restoring them with a ply (sumsBeforeMove) is
+// one load and one store; material and pieceSquareSum name its fields.
+struct RunningSums {
+    int32_t material[2];
+    int16_t pieceSquareSum[2];
+    uint32_t spare;   // fills the record to 16 bytes
+};
+static_assert(sizeof(RunningSums) == 16, "the running sums are one 16-byte record");
+alignas(16) inline RunningSums runningSums;
+inline constexpr int32_t (&material)[2] = runningSums.material;
+inline constexpr int16_t (&pieceSquareSum)[2] = runningSums.pieceSquareSum;
 
 // History, indexed by ply.
 inline uint16_t ply = 0;
@@ -56,11 +66,7 @@ inline uint16_t lastIrreversiblePly[HISTORY_PLIES];
 inline uint16_t recordLength = 0;
 // The running sums as they were before the move made at each ply: take-back
 // restores them instead of working them out again.
-struct SumsBeforeMove {
-    int32_t material[2];
-    int16_t pieceSquareSum[2];
-};
-inline SumsBeforeMove sumsBeforeMove[HISTORY_PLIES];
+alignas(16) inline RunningSums sumsBeforeMove[HISTORY_PLIES];
 inline Square lastMoveTo = 0;
 
 // Results of AnalyseChecks for the side to move.
