@@ -75,7 +75,12 @@ inline void RemoveFromList(int colour, int square) {
 
 inline void AppendToList(int colour, int square, int piece) {
     const int n = pieceCount[colour];
-    if (n >= 16) return;
+    // A full list (a corrupt position) takes no entry, and the square keeps
+    // no index.
+    if (n >= 16) {
+        pieceIndex[square] = 0;
+        return;
+    }
     pieceList[colour][n] = PieceListEntry{static_cast<Square>(square), static_cast<PieceCode>(piece)};
     pieceIndex[square] = static_cast<uint8_t>(n);
     pieceCount[colour] = static_cast<uint8_t>(n + 1);
@@ -305,7 +310,7 @@ namespace {
 
 // Take-back of the move recorded at ply p, the last one made.
 template <int Flags>
-inline void UnmakeMoveBody(int p) {
+inline void UnmakeMoveBody(std::size_t p) {
     const Move* const record = &gameMoves[p];
     const Move m = *record;
     const int from = m.from;
@@ -321,16 +326,21 @@ inline void UnmakeMoveBody(int p) {
     sideToMove = static_cast<Colour>(us);
     runningSums = sumsBeforeMove[p];
 
-    const int index = pieceIndex[to];
+    // A victim taken on the target square goes back there: the square's
+    // cell and index are then written once, for the victim, and its
+    // occupancy bit stays set.
+    const bool refillsTarget = (flags & (MOVE_CAPTURE | MOVE_EN_PASSANT)) == MOVE_CAPTURE;
+    const std::size_t index = pieceIndex[to];
     pieceIndex[from] = static_cast<uint8_t>(index);
-    pieceIndex[to] = 0;
+    if (!refillsTarget) pieceIndex[to] = 0;
     const int landing = board[to];
     const uint64_t fromBit = SquareMask(static_cast<Square>(from));
     const uint64_t toBit = SquareMask(static_cast<Square>(to));
     board[from] = static_cast<PieceCode>(landing);
-    board[to] = EMPTY;
+    board[to] = refillsTarget ? m.captured : EMPTY;
     TogglePieceBit(landing, toBit);
-    occupiedSquares = (occupiedSquares & ~toBit) | fromBit;
+    if (refillsTarget) occupiedSquares |= fromBit;
+    else occupiedSquares = (occupiedSquares & ~toBit) | fromBit;
     if (landing & KING) kingSquare[us] = static_cast<Square>(from);
 
     int restored = landing;
@@ -358,16 +368,14 @@ inline void UnmakeMoveBody(int p) {
         TogglePieceBit(m.captured, SquareMask(static_cast<Square>(s)));
         occupiedSquares |= SquareMask(static_cast<Square>(s));
     } else if (flags & MOVE_CAPTURE) {
-        board[to] = m.captured;
         TogglePieceBit(m.captured, toBit);
-        occupiedSquares |= toBit;
         AppendToList(them, to, m.captured);
     }
 
     TogglePieceBit(restored, fromBit);
 }
 
-[[gnu::noinline]] void UnmakeAnyMove(int p) { UnmakeMoveBody<ANY_FLAGS>(p); }
+[[gnu::noinline]] void UnmakeAnyMove(std::size_t p) { UnmakeMoveBody<ANY_FLAGS>(p); }
 
 }  // namespace
 
@@ -384,7 +392,7 @@ void MakeGameMove(const Move& move, int textContext) {
 
 void UnmakeMove() {
     if (ply == 0) return;
-    const int p = ply - 1;
+    const std::size_t p = ply - 1u;
     // As in MakeMove: the two commonest kinds here, the rest out of line. A
     // double push is taken back as a plain move (the en-passant square
     // belongs to the ply above).
