@@ -259,7 +259,9 @@ inline void MakeMoveBody(const Move& move) {
     board[from] = EMPTY;
     TogglePieceBit(mover, fromBit);
     TogglePieceBit(landing, toBit);
-    occupiedSquares = (occupiedSquares & ~fromBit) | toBit;
+    // A capture of legal play lands on an occupied square.
+    if (!Checked && takesOnTarget) occupiedSquares &= ~fromBit;
+    else occupiedSquares = (occupiedSquares & ~fromBit) | toBit;
     const int index = pieceIndex[from];
     pieceIndex[to] = static_cast<uint8_t>(index);
     PieceListEntry moved = pieceList[us][index];
