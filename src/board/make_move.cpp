@@ -61,8 +61,9 @@ inline uint64_t LostRightsKey(int lost) {
 // its slot.
 inline void RemoveFromList(int colour, int square) {
     const int index = pieceIndex[square];
-    const int last = pieceCount[colour] - 1;
-    if (last < 0) return;
+    const std::size_t count = pieceCount[colour];
+    if (count == 0) return;
+    const std::size_t last = count - 1;
     // The entry is copied as one word (the compiler would copy its fields
     // one by one).
     PieceListEntry* const list = pieceList[colour];
@@ -74,7 +75,7 @@ inline void RemoveFromList(int colour, int square) {
 }
 
 inline void AppendToList(int colour, int square, int piece) {
-    const int n = pieceCount[colour];
+    const std::size_t n = pieceCount[colour];
     // A full list (a corrupt position) takes no entry, and the square keeps
     // no index.
     if (n >= 16) {
