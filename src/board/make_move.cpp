@@ -199,7 +199,7 @@ inline void MakeMoveBody(const Move& move) {
 
     // The record; its text is composed when first read.
     if (p >= recordLength || !SameMove(gameMoves[p], move)) {
-        moveTextSource[p] = static_cast<uint16_t>(mover | MOVE_TEXT_PENDING);
+        moveTextSource[p] = static_cast<uint16_t>(mover);
         gameMoves[p] = move;
         recordLength = static_cast<uint16_t>(n);
     }
@@ -389,8 +389,8 @@ void MakeGameMove(const Move& move, int textContext) {
     const int p = ply - 1;
     const int context = textContext & 0x7F;
     const int source = moveTextSource[p];
-    if ((source & MOVE_TEXT_PENDING) == 0 && ((source >> 8) & 0x7F) == context) return;
-    moveTextSource[p] = static_cast<uint16_t>((source & 0xFF) | (context << 8) | MOVE_TEXT_PENDING);
+    if ((source & MOVE_TEXT_WRITTEN) != 0 && ((source >> 8) & 0x7F) == context) return;
+    moveTextSource[p] = static_cast<uint16_t>((source & 0xFF) | (context << 8));
 }
 
 void UnmakeMove() {

@@ -47,9 +47,9 @@ void ComposeMoveText(const Move& move, int mover, int context, char* buffer) {
 const char* RecordedMoveText(int p) {
     if (p < 0 || p >= HISTORY_PLIES) return "";
     const int source = moveTextSource[p];
-    if (source & MOVE_TEXT_PENDING) {
+    if ((source & MOVE_TEXT_WRITTEN) == 0) {
         ComposeMoveText(gameMoves[p], source & 0xFF, (source >> 8) & 0x7F, moveText[p]);
-        moveTextSource[p] = static_cast<uint16_t>(source & ~MOVE_TEXT_PENDING);
+        moveTextSource[p] = static_cast<uint16_t>(source | MOVE_TEXT_WRITTEN);
     }
     return moveText[p];
 }

@@ -25,7 +25,7 @@ void ResetPositionState() {
     ply = 0;
     for (auto& m : gameMoves) m = Move{};
     std::memset(moveText, 0, sizeof moveText);
-    std::memset(moveTextSource, 0, sizeof moveTextSource);
+    moveTextSources = MoveTextSources{};
     std::memset(sumsBeforeMove, 0, sizeof sumsBeforeMove);
     std::memset(castlingRights, 0, sizeof castlingRights);
     std::memset(enPassantSquare, 0, sizeof enPassantSquare);

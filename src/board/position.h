@@ -54,11 +54,20 @@ inline uint16_t ply = 0;
 inline Move gameMoves[HISTORY_PLIES];
 inline char moveText[HISTORY_PLIES][8];
 // Make writes a ply's text only when it is first read (RecordedMoveText, board/move_text.h):
-// until then this holds what the text is composed from, the moving piece
-// (low byte) and the context of its text (high byte, MOVE_TEXT_PENDING set;
-// given by MakeGameMove, 0 for the search's moves).
-inline uint16_t moveTextSource[HISTORY_PLIES];
-constexpr uint16_t MOVE_TEXT_PENDING = 0x8000;
+// this holds what the text is composed from, the moving piece (low byte)
+// and the context of its text (bits 8 to 14; given by MakeGameMove, 0 for
+// the search's moves), and MOVE_TEXT_WRITTEN once moveText holds the text.
+// Make leaves that bit clear, so that its entry is the mover alone; a ply
+// never made reads as written (its text is moveText's, empty at the start).
+constexpr uint16_t MOVE_TEXT_WRITTEN = 0x8000;
+struct MoveTextSources {
+    uint16_t entry[HISTORY_PLIES];
+    constexpr MoveTextSources() : entry() {
+        for (uint16_t& source : entry) source = MOVE_TEXT_WRITTEN;
+    }
+};
+inline MoveTextSources moveTextSources;
+inline constexpr uint16_t (&moveTextSource)[HISTORY_PLIES] = moveTextSources.entry;
 inline uint8_t castlingRights[HISTORY_PLIES];
 inline Square enPassantSquare[HISTORY_PLIES];
 inline uint64_t hashKey[HISTORY_PLIES];          // low 32 bits = low word, high 32 bits = high word
