@@ -321,9 +321,9 @@ inline void UnmakeMoveBody(std::size_t p) {
     const int flags = Flags == ANY_FLAGS ? m.flags : Flags;
 
     ply = static_cast<uint16_t>(p);
-    // The move before, read through this one's address (one load).
-    if (p == 0) [[unlikely]] lastMoveTo = 0;
-    else lastMoveTo = record[-1].to;
+    // The move before, read through this one's address (one load); before
+    // ply 0 the record's empty first slot.
+    lastMoveTo = record[-1].to;
     const int us = sideToMove ^ 1;
     const int them = us ^ 1;
     sideToMove = static_cast<Colour>(us);

@@ -23,7 +23,7 @@ void ResetPositionState() {
     runningSums = RunningSums{};
 
     ply = 0;
-    for (auto& m : gameMoves) m = Move{};
+    for (auto& m : gameMoveSlots) m = Move{};
     std::memset(moveText, 0, sizeof moveText);
     moveTextSources = MoveTextSources{};
     std::memset(sumsBeforeMove, 0, sizeof sumsBeforeMove);

@@ -51,7 +51,11 @@ inline constexpr int16_t (&pieceSquareSum)[2] = runningSums.pieceSquareSum;
 
 // History, indexed by ply.
 inline uint16_t ply = 0;
-inline Move gameMoves[HISTORY_PLIES];
+// The game record, gameMoves[p] for ply p, one slot into gameMoveSlots:
+// slot 0 stays empty, so that the move before ply 0 reads as none (its
+// square 0) without a test.
+inline Move gameMoveSlots[HISTORY_PLIES + 1];
+inline constexpr Move* gameMoves = gameMoveSlots + 1;
 inline char moveText[HISTORY_PLIES][8];
 // Make writes a ply's text only when it is first read (RecordedMoveText, board/move_text.h):
 // this holds what the text is composed from, the moving piece (low byte)
