@@ -187,6 +187,7 @@ inline void MakeMoveBody(const Move& move) {
         material[us] += ValueOf(move.promotion) - ValueOf(mover);
         pieceSquareSum[us] = static_cast<int16_t>(pieceSquareSum[us] + promotedTable[to] - moverTable[to]);
     }
+
     // The key, all but the rights given up; the en-passant square of the
     // ply before goes out of it.
     uint64_t key = hashKey[p] ^ moverKeys[from] ^ moverKeys[to] ^ movedHash ^ enPassantSquareKey[enPassantSquare[p]];
@@ -212,17 +213,6 @@ inline void MakeMoveBody(const Move& move) {
     const bool irreversible =
         Checked ? ((mover & PAWN) | move.captured) != 0 : ((mover & PAWN) != 0 || (flags & MOVE_CAPTURE) != 0);
     lastIrreversiblePly[n] = irreversible ? static_cast<uint16_t>(n) : lastIrreversiblePly[p];
-
-    // Worked out without a test of whether any right is left: most moves
-    // keep them all, and those without any keep none.
-    const int rights = castlingRights[p];
-    int kept = rights & rightsKept.kept[from] & rightsKept.kept[to];
-    if (mover & KING) {
-        kingSquare[us] = static_cast<Square>(to);
-        kept &= us == WHITE ? ~(CASTLE_WK | CASTLE_WQ) : ~(CASTLE_BK | CASTLE_BQ);
-    }
-    if (kept != rights) [[unlikely]] key ^= LostRightsKey(rights ^ kept);
-    castlingRights[n] = static_cast<uint8_t>(kept);
 
     // The board, the lists and the occupancy.
     const uint64_t fromBit = SquareMask(static_cast<Square>(from));
@@ -270,6 +260,17 @@ inline void MakeMoveBody(const Move& move) {
     if (flags & MOVE_PROMOTION) [[unlikely]] moved.piece = static_cast<PieceCode>(landing);
     pieceList[us][index] = moved;
     pieceIndex[from] = 0;
+
+    // Worked out without a test of whether any right is left: most moves
+    // keep them all, and those without any keep none.
+    const int rights = castlingRights[p];
+    int kept = rights & rightsKept.kept[from] & rightsKept.kept[to];
+    if (mover & KING) {
+        kingSquare[us] = static_cast<Square>(to);
+        kept &= us == WHITE ? ~(CASTLE_WK | CASTLE_WQ) : ~(CASTLE_BK | CASTLE_BQ);
+    }
+    if (kept != rights) [[unlikely]] key ^= LostRightsKey(rights ^ kept);
+    castlingRights[n] = static_cast<uint8_t>(kept);
 
     hashKey[n] = key;
     enPassantSquare[n] = (flags & MOVE_DOUBLE_PUSH) ? pawnPush[us][from].single : NO_EN_PASSANT;
