@@ -219,29 +219,23 @@ inline const TtEntry* FilledPair(uint32_t low) {
     return nullptr;
 }
 
-}  // namespace
-
-// A hit has a stored depth, never below 0.
-bool TtProbe(TtResult& result, int rootPly) {
-    const uint64_t key = hashKey[ply];
-    const TtEntry* const pair = ttTable != nullptr ? FilledPair(HashLow(key)) : nullptr;
-    if (pair == nullptr) {
-        result = TtResult{};
-        return false;
-    }
-    result = ProbeFilledPair<true>(pair, HashLow(key), HashHigh(key), rootPly);
-    return result.depth >= 0;
-}
-
-// The result is returned whole, so that a caller that reads nothing after
-// a miss (the capture search) pays for no result there.
-TtResult TtProbeScore(int rootPly) {
+// The probe of hashKey[ply], with or without decoding the move. A hit has
+// a stored depth, never below 0. A caller that reads nothing after a miss
+// (the capture search) pays for no result there.
+template <bool WithMove>
+inline TtResult Probe(int rootPly) {
     if (ttTable == nullptr) return TtResult{};
     const uint64_t key = hashKey[ply];
     const TtEntry* const pair = FilledPair(HashLow(key));
     if (pair == nullptr) return TtResult{};
-    return ProbeFilledPair<false>(pair, HashLow(key), HashHigh(key), rootPly);
+    return ProbeFilledPair<WithMove>(pair, HashLow(key), HashHigh(key), rootPly);
 }
+
+}  // namespace
+
+TtResult TtProbeEntry(int rootPly) { return Probe<true>(rootPly); }
+
+TtResult TtProbeScore(int rootPly) { return Probe<false>(rootPly); }
 
 void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize, int rootPly) {
     if (ttTable == nullptr) return;

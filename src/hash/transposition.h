@@ -138,10 +138,16 @@ void InitTranspositionTable(int32_t bits, uint8_t method);
 // Mate scores are kept as distances from the node and read back as
 // distances from the root, and entries are stamped with the root: the
 // search passes its root ply to the probes and the store.
-// Probes hashKey[ply]; returns true on a hit and fills the result.
-bool TtProbe(TtResult& result, int rootPly);
-// The same probe, same counts, without the move (its move stays empty),
-// the result returned (depth -1: nothing found).
+// Probes hashKey[ply]: the entry found (depth -1: nothing found). Returned
+// whole, so that a caller whose record already reads as empty writes
+// nothing on a miss.
+TtResult TtProbeEntry(int rootPly);
+// The same probe; true on a hit, the result filled either way.
+inline bool TtProbe(TtResult& result, int rootPly) {
+    result = TtProbeEntry(rootPly);
+    return result.depth >= 0;
+}
+// The same probe, same counts, without the move (its move stays empty).
 TtResult TtProbeScore(int rootPly);
 void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize, int rootPly);
 uint32_t TtFilledCount();

@@ -180,14 +180,13 @@ inline void CountLeaf() {
     if (NodeLimitReached()) stopSearch = 1;
 }
 
-// The table entry of the position; an unusable entry reads as none.
+// The table entry of the position; an unusable entry reads as none. The
+// node's entry starts empty: a miss (most probes) leaves it as it is.
 void ProbeTable(NodeHead& node) {
-    TtResult& entry = node.entry;
-    if (!TtProbe(entry, startPly)) return;
-    if (!TableMoveUsable(entry.move)) {
-        entry = TtResult{};
-        return;
-    }
+    const TtResult found = TtProbeEntry(startPly);
+    if (found.depth < 0 || !TableMoveUsable(found.move)) return;
+    node.entry = found;
+    const TtResult& entry = node.entry;
     if (node.traced)
         PrintTraceMove("From table: %s (val:%d, depth:%d, flag:%d)\n", entry.move, entry.score, entry.depth,
                        entry.flag);
