@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
 #include <sys/mman.h>
 
@@ -163,10 +164,14 @@ namespace {
 // The probe behind a filled first slot, out of line: most probes meet an
 // empty first slot and end there (FilledPair below), their read counted in
 // one step. Depth -1: nothing found. The capture search's evaluation uses no
-// move, so it skips decoding it (the result's move then stays empty).
+// move, so its probe returns the bound alone, without decoding the move.
 template <bool WithMove>
-[[gnu::noinline]] TtResult ProbeFilledPair(const TtEntry* pair, uint32_t low, uint32_t high, int rootPly) {
-    TtResult result;
+using ProbeResult = std::conditional_t<WithMove, TtResult, TtBound>;
+
+template <bool WithMove>
+[[gnu::noinline]] ProbeResult<WithMove> ProbeFilledPair(const TtEntry* pair, uint32_t low, uint32_t high,
+                                                        int rootPly) {
+    ProbeResult<WithMove> result;
     const TtEntry* hit = pair;
     if (SamePosition(pair[0], low, high)) {
         ++ttReads;
@@ -188,24 +193,25 @@ template <bool WithMove>
     }
     result.score = score;
     result.nodes = hit->subtree;
-    if constexpr (!WithMove) return result;
-
-    // The move is composed in a local record and stored whole.
-    const uint32_t packed = hit->moveAndScore;
-    Move move;
-    move.from = indexSquare64[(packed >> 26) & 63u];
-    move.to = indexSquare64[(packed >> 20) & 63u];
-    move.flags = codeFlags[(packed >> 15) & 7u];
-    move.promotion =
-        (move.flags & MOVE_PROMOTION) != 0 ? static_cast<PieceCode>(promotionKind[(packed >> 18) & 3u] | sideToMove) : 0;
-    if ((move.flags & MOVE_CAPTURE) == 0) {
-        move.captured = 0;
-    } else if ((move.flags & MOVE_EN_PASSANT) != 0) {
-        move.captured = static_cast<PieceCode>(PAWN | Opponent(sideToMove));
-    } else {
-        move.captured = board[move.to];
+    if constexpr (WithMove) {
+        // The move is composed in a local record and stored whole.
+        const uint32_t packed = hit->moveAndScore;
+        Move move;
+        move.from = indexSquare64[(packed >> 26) & 63u];
+        move.to = indexSquare64[(packed >> 20) & 63u];
+        move.flags = codeFlags[(packed >> 15) & 7u];
+        move.promotion = (move.flags & MOVE_PROMOTION) != 0
+                             ? static_cast<PieceCode>(promotionKind[(packed >> 18) & 3u] | sideToMove)
+                             : 0;
+        if ((move.flags & MOVE_CAPTURE) == 0) {
+            move.captured = 0;
+        } else if ((move.flags & MOVE_EN_PASSANT) != 0) {
+            move.captured = static_cast<PieceCode>(PAWN | Opponent(sideToMove));
+        } else {
+            move.captured = board[move.to];
+        }
+        result.move = move;
     }
-    result.move = move;
     return result;
 }
 
@@ -223,11 +229,11 @@ inline const TtEntry* FilledPair(uint32_t low) {
 // a stored depth, never below 0. A caller that reads nothing after a miss
 // (the capture search) pays for no result there.
 template <bool WithMove>
-inline TtResult Probe(int rootPly) {
-    if (ttTable == nullptr) return TtResult{};
+inline ProbeResult<WithMove> Probe(int rootPly) {
+    if (ttTable == nullptr) return {};
     const uint64_t key = hashKey[ply];
     const TtEntry* const pair = FilledPair(HashLow(key));
-    if (pair == nullptr) return TtResult{};
+    if (pair == nullptr) return {};
     return ProbeFilledPair<WithMove>(pair, HashLow(key), HashHigh(key), rootPly);
 }
 
@@ -235,7 +241,7 @@ inline TtResult Probe(int rootPly) {
 
 TtResult TtProbeEntry(int rootPly) { return Probe<true>(rootPly); }
 
-TtResult TtProbeScore(int rootPly) { return Probe<false>(rootPly); }
+TtBound TtProbeScore(int rootPly) { return Probe<false>(rootPly); }
 
 void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize, int rootPly) {
     if (ttTable == nullptr) return;

@@ -122,11 +122,17 @@ inline void ResetTableStatistics() {
 // The root or a node found a table move it could not play.
 inline void CountIllegalTableMove() { ++illegalTtMoves; }
 
-struct TtResult {
+// What an entry says of the position's value. Sixteen bytes: a probe
+// returns it in two registers, so that a miss sets no record in memory.
+struct TtBound {
     int depth = -1;      // stored depth; -1 when nothing was found
     int score = 0;       // mate scores converted to the current root distance
     uint8_t flag = TT_EMPTY;
     uint32_t nodes = 0;
+};
+static_assert(sizeof(TtBound) == 16, "a bound is returned in two registers");
+
+struct TtResult : TtBound {
     Move move;
 };
 
@@ -147,8 +153,8 @@ inline bool TtProbe(TtResult& result, int rootPly) {
     result = TtProbeEntry(rootPly);
     return result.depth >= 0;
 }
-// The same probe, same counts, without the move (its move stays empty).
-TtResult TtProbeScore(int rootPly);
+// The same probe, same counts, without the move.
+TtBound TtProbeScore(int rootPly);
 void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subtreeSize, int rootPly);
 uint32_t TtFilledCount();
 double TtFillPercent();

@@ -180,16 +180,22 @@ inline void CountLeaf() {
     if (NodeLimitReached()) stopSearch = 1;
 }
 
-// The table entry of the position; an unusable entry reads as none. The
-// node's entry starts empty: a miss (most probes) leaves it as it is.
-void ProbeTable(NodeHead& node) {
-    const TtResult found = TtProbeEntry(startPly);
-    if (found.depth < 0 || !TableMoveUsable(found.move)) return;
+// A hit becomes the node's entry when its move is usable. Out of line: the
+// node's values then need no registers kept across the legality test.
+[[gnu::noinline]] void TakeTableHit(NodeHead& node, const TtResult& found) {
+    if (!TableMoveUsable(found.move)) return;
     node.entry = found;
     const TtResult& entry = node.entry;
     if (node.traced)
         PrintTraceMove("From table: %s (val:%d, depth:%d, flag:%d)\n", entry.move, entry.score, entry.depth,
                        entry.flag);
+}
+
+// The table entry of the position; an unusable entry reads as none. The
+// node's entry starts empty: a miss (most probes) leaves it as it is.
+void ProbeTable(NodeHead& node) {
+    const TtResult found = TtProbeEntry(startPly);
+    if (found.depth >= 0) TakeTableHit(node, found);
 }
 
 // An entry searched at least as deep decides the node when it is exact or

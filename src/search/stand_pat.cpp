@@ -12,7 +12,7 @@ int Evaluate(int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNo
     AnalyseChecks();
     const bool canMove = HasLegalMove();
     if (entryDepth == -2) return EvaluateGiven(canMove, nullptr);
-    TtResult entry;
+    TtBound entry;
     entry.depth = entryDepth;
     entry.score = entryScore;
     entry.flag = entryFlag;
@@ -31,8 +31,9 @@ inline int ValueWithoutEntry(bool canMove) {
     return StaticScore();
 }
 
-// The value bounded by an entry (rare in the capture search: out of line).
-[[gnu::noinline]] int ValueWithEntry(bool canMove, const TtResult& entry) {
+// The value bounded by an entry (rare in the capture search: out of line;
+// the bound passed in two registers).
+[[gnu::noinline]] int ValueWithEntry(bool canMove, TtBound entry) {
     if (!canMove || checkCount > 0) return ValueWithoutEntry(canMove);
     int score = StaticScore();
     if (keepMethod == KEEP_BIGALL) {
@@ -51,11 +52,11 @@ inline int ValueWithoutEntry(bool canMove) {
 
 }  // namespace
 
-int EvaluateGiven(bool canMove, const TtResult* entry) {
+int EvaluateGiven(bool canMove, const TtBound* entry) {
     if (entry == nullptr) {
         // A miss (nearly every probe here) goes straight to the plain value.
-        const TtResult found = TtProbeScore(startPly);
-        if (found.depth == -1) return ValueWithoutEntry(canMove);
+        const TtBound found = TtProbeScore(startPly);
+        if (found.depth < 0) return ValueWithoutEntry(canMove);
         return ValueWithEntry(canMove, found);
     }
     if (entry->depth == -1) return ValueWithoutEntry(canMove);

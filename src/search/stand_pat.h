@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-struct TtResult;
+struct TtBound;
 
 // The entry is given as found by the caller's probe (entryDepth -1: none),
 // or entryDepth -2 to have it probed here.
@@ -14,4 +14,4 @@ int Evaluate(int entryDepth, int entryScore, uint8_t entryFlag, uint32_t entryNo
 // answer (a caller that lists the moves anyway knows it) and the entry as
 // found by the caller's probe (depth -1: none), or nullptr to have it
 // probed here.
-int EvaluateGiven(bool canMove, const TtResult* entry);
+int EvaluateGiven(bool canMove, const TtBound* entry);

@@ -219,15 +219,14 @@ TEST_F(TranspositionTable, EntryPackingRoundTrip) {
         EXPECT_TRUE(SameMove(r.move, c.move))
             << c.name << ": " << r.move.from << "-" << r.move.to << " cap " << int(r.move.captured) << " promo "
             << int(r.move.promotion) << " flags " << int(r.move.flags);
-        // The score-only probe reads the same entry, counts it the same way
-        // and leaves the move empty.
+        // The score-only probe reads the same entry and counts it the same
+        // way.
         const uint32_t reads = ttReads, hits = ttHits;
-        const TtResult q = TtProbeScore(startPly);
+        const TtBound q = TtProbeScore(startPly);
         EXPECT_EQ(q.flag, r.flag) << c.name;
         EXPECT_EQ(q.depth, r.depth) << c.name;
         EXPECT_EQ(q.score, r.score) << c.name;
         EXPECT_EQ(q.nodes, r.nodes) << c.name;
-        EXPECT_EQ(q.move.from, 0) << c.name;
         EXPECT_EQ(ttReads - reads, 1u) << c.name;
         EXPECT_EQ(ttHits - hits, 1u) << c.name;
     }
@@ -388,7 +387,7 @@ TEST_F(TranspositionTable, SecondLevelIsReadOnlyBehindAFilledFirstSlot) {
         EXPECT_EQ(ttReads, c.reads) << c.high;
         EXPECT_EQ(ttHits, c.hit ? 1u : 0u) << c.high;
         EXPECT_EQ(r.depth, c.hit ? 3 : -1) << c.high;
-        const TtResult q = TtProbeScore(startPly);
+        const TtBound q = TtProbeScore(startPly);
         EXPECT_EQ(ttReads, 2 * c.reads) << c.high;
         EXPECT_EQ(ttHits, c.hit ? 2u : 0u) << c.high;
         EXPECT_EQ(q.depth, r.depth) << c.high;
