@@ -268,10 +268,12 @@ void TtStore(uint8_t flag, int depth, int score, const Move& move, uint32_t subt
     entry.key = high;
     const int from = move.from < SQUARE_LIMIT ? move.from : 0;
     const int to = move.to < SQUARE_LIMIT ? move.to : 0;
-    entry.moveAndScore = (static_cast<uint32_t>(squareIndex64[from] & 63u) << 26) |
-                         (static_cast<uint32_t>(squareIndex64[to] & 63u) << 20) |
-                         (static_cast<uint32_t>(promotionIndex[move.promotion & 127] & 3u) << 18) |
-                         (static_cast<uint32_t>(flagsCode[move.flags & 63] & 7u) << 15) |
+    // The code tables hold only codes that fit their fields (0..63, 0..3,
+    // 0..7): they need no mask.
+    entry.moveAndScore = (static_cast<uint32_t>(squareIndex64[from]) << 26) |
+                         (static_cast<uint32_t>(squareIndex64[to]) << 20) |
+                         (static_cast<uint32_t>(promotionIndex[move.promotion & 127]) << 18) |
+                         (static_cast<uint32_t>(flagsCode[move.flags & 63]) << 15) |
                          static_cast<uint32_t>(score + INF_SCORE);
     entry.subtree = subtreeSize;
     entry.timeStamp = static_cast<uint8_t>(rootPly & 0xFF);

@@ -128,6 +128,11 @@ TEST_F(GeometryTest, CodingTablesAndLetters) {
         EXPECT_EQ(flagsCode[flags[i]], i);
     }
     EXPECT_EQ(flagsCode[8], 0);
+    // The table store packs these codes without masks: each entry fits its
+    // field, so none can spill into the next.
+    for (int s = 0; s < SQUARE_LIMIT; ++s) EXPECT_LT(squareIndex64[s], 64) << s;
+    for (int c = 0; c < 128; ++c) EXPECT_LT(promotionIndex[c], 4) << c;
+    for (int f = 0; f < 64; ++f) EXPECT_LT(flagsCode[f], 8) << f;
 
     for (int c = 0; c < 256; ++c) {
         const bool piece = c == 2 || c == 3 || c == 4 || c == 5 || c == 8 || c == 9 || c == 16 || c == 17 ||
