@@ -157,6 +157,7 @@ void InitTranspositionTable(int32_t requestedBits, uint8_t method) {
     levelEntries = static_cast<uint32_t>(entries / 2);
     levelMask = levelEntries - 1;
     ttPrefetchMask = levelMask;
+    ttPrefetchBase = ttTable;
 }
 
 namespace {
@@ -356,4 +357,5 @@ void ReleaseTranspositionTable() {
     levelEntries = 0;
     levelMask = 0;
     ttPrefetchMask = 0;
+    ttPrefetchBase = noTablePair;
 }

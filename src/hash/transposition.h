@@ -50,6 +50,11 @@ inline TtEntry* ttTable = nullptr;
 // position's entries into the cache early; 0 without a table.
 inline uint32_t ttPrefetchMask = 0;
 
+// Where the fetches read: the table, or without one a pair of empty entries,
+// where the mask 0 puts every fetch. A fetch then needs no test for a table.
+inline const TtEntry noTablePair[2] = {};
+inline const TtEntry* ttPrefetchBase = noTablePair;
+
 // The two levels' entries of one index lie side by side: level 0 at slot
 // 2 * index, level 1 next to it. A probe then touches one or two adjacent
 // cache lines rather than two lines half the table apart.
@@ -83,18 +88,13 @@ inline void TtFetchPair(const TtEntry* table, uint32_t index) {
 // reads nothing else.
 inline void TtFetchPairStart(const TtEntry* table, uint32_t index) { FetchLine(table + 2 * static_cast<size_t>(index)); }
 
-inline void TtPrefetch(uint64_t key) {
-    if (ttTable == nullptr) return;
-    TtFetchPair(ttTable, static_cast<uint32_t>(key) & ttPrefetchMask);
-}
+inline void TtPrefetch(uint64_t key) { TtFetchPair(ttPrefetchBase, static_cast<uint32_t>(key) & ttPrefetchMask); }
 
 // Starts fetching the entries of the position after the move into the
 // cache, long before the search gets there. The key is board's cheap
 // estimate (castling rights, promotions and en-passant victims left aside),
 // so for those moves the fetch may miss; it changes nothing but the cache.
-[[gnu::always_inline]] inline void TtPrefetchAfter(const Move& move) {
-    if (ttTable != nullptr) TtPrefetch(KeyAfterEstimate(move));
-}
+[[gnu::always_inline]] inline void TtPrefetchAfter(const Move& move) { TtPrefetch(KeyAfterEstimate(move)); }
 
 // Fetches for the first n moves of a list the generators wrote for this
 // position the entries after each capture, with the shared part of the key
@@ -103,8 +103,7 @@ inline void TtPrefetch(uint64_t key) {
 // piece part alone, as for a plain capture: the caller fetches again after
 // making any other move (a double push of an evasion list among them).
 [[gnu::always_inline]] inline void TtPrefetchAfterEachCapture(const Move* list, int n) {
-    const TtEntry* const table = ttTable;
-    if (table == nullptr) return;
+    const TtEntry* const table = ttPrefetchBase;
     const uint32_t mask = ttPrefetchMask;
     const uint64_t shared = SharedKeyAfter();
     for (int i = 0; i < n; ++i) TtFetchPairStart(table, static_cast<uint32_t>(PieceKeyAfterFrom(shared, list[i])) & mask);
