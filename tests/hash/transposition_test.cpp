@@ -444,7 +444,12 @@ TEST_F(TranspositionTable, FillStatistics) {
 }
 
 TEST_F(TranspositionTable, ProbeOnlyBeforeAnyTableIsHarmless) {
+    // The fetches read the table while there is one, then the empty pair,
+    // never the released table.
+    EXPECT_EQ(ttPrefetchBase, ttTable);
     ReleaseTranspositionTable();
+    EXPECT_EQ(ttPrefetchBase, noTablePair);
+    TtPrefetch(0x123456789ABCDEFull);
     TtResult r;
     SetKey(1, 2);
     EXPECT_FALSE(TtProbe(r, startPly));
