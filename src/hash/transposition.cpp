@@ -157,7 +157,7 @@ void InitTranspositionTable(int32_t requestedBits, uint8_t method) {
     levelEntries = static_cast<uint32_t>(entries / 2);
     levelMask = levelEntries - 1;
     ttPrefetchMask = levelMask;
-    ttPrefetchBase = ttTable;
+    ttReadBase = ttTable;
 }
 
 namespace {
@@ -173,6 +173,8 @@ template <bool WithMove>
 [[gnu::noinline]] ProbeResult<WithMove> ProbeFilledPair(const TtEntry* pair, uint32_t low, uint32_t high,
                                                         int rootPly) {
     ProbeResult<WithMove> result;
+    // The stand-in pair of no table: nothing found, no read counted.
+    if (ttTable == nullptr) return result;
     const TtEntry* hit = pair;
     if (SamePosition(pair[0], low, high)) {
         ++ttReads;
@@ -220,7 +222,7 @@ template <bool WithMove>
 // probe ends at an empty first slot (most probes), its one read counted.
 // The second slot is read only behind a filled first one.
 inline const TtEntry* FilledPair(uint32_t low) {
-    const TtEntry* const pair = &TtSlot(low & levelMask, 0);
+    const TtEntry* const pair = ttReadBase + 2 * size_t{low & levelMask};
     if ((pair->keyAndBound & 3u) != TT_EMPTY) return pair;
     ++ttReads;
     return nullptr;
@@ -231,7 +233,6 @@ inline const TtEntry* FilledPair(uint32_t low) {
 // (the capture search) pays for no result there.
 template <bool WithMove>
 inline ProbeResult<WithMove> Probe(int rootPly) {
-    if (ttTable == nullptr) return {};
     const uint64_t key = hashKey[ply];
     const TtEntry* const pair = FilledPair(HashLow(key));
     if (pair == nullptr) return {};
@@ -357,5 +358,5 @@ void ReleaseTranspositionTable() {
     levelEntries = 0;
     levelMask = 0;
     ttPrefetchMask = 0;
-    ttPrefetchBase = noTablePair;
+    ttReadBase = noTablePair;
 }

@@ -50,10 +50,13 @@ inline TtEntry* ttTable = nullptr;
 // position's entries into the cache early; 0 without a table.
 inline uint32_t ttPrefetchMask = 0;
 
-// Where the fetches read: the table, or without one a pair of empty entries,
-// where the mask 0 puts every fetch. A fetch then needs no test for a table.
-inline const TtEntry noTablePair[2] = {};
-inline const TtEntry* ttPrefetchBase = noTablePair;
+// Where the probes and the fetches read: the table, or without one a
+// stand-in pair, where the masks (0) put every index. Its first slot reads
+// as filled, so that a probe goes on to the part behind a filled slot, which
+// finds no table there and counts nothing. Neither then needs a test for a
+// table on its way.
+inline const TtEntry noTablePair[2] = {{TT_EXACT, 0, 0, 0, 0}, {}};
+inline const TtEntry* ttReadBase = noTablePair;
 
 // The two levels' entries of one index lie side by side: level 0 at slot
 // 2 * index, level 1 next to it. A probe then touches one or two adjacent
@@ -88,7 +91,7 @@ inline void TtFetchPair(const TtEntry* table, uint32_t index) {
 // reads nothing else.
 inline void TtFetchPairStart(const TtEntry* table, uint32_t index) { FetchLine(table + 2 * static_cast<size_t>(index)); }
 
-inline void TtPrefetch(uint64_t key) { TtFetchPair(ttPrefetchBase, static_cast<uint32_t>(key) & ttPrefetchMask); }
+inline void TtPrefetch(uint64_t key) { TtFetchPair(ttReadBase, static_cast<uint32_t>(key) & ttPrefetchMask); }
 
 // Starts fetching the entries of the position after the move into the
 // cache, long before the search gets there. The key is board's cheap
@@ -103,7 +106,7 @@ inline void TtPrefetch(uint64_t key) { TtFetchPair(ttPrefetchBase, static_cast<u
 // piece part alone, as for a plain capture: the caller fetches again after
 // making any other move (a double push of an evasion list among them).
 [[gnu::always_inline]] inline void TtPrefetchAfterEachCapture(const Move* list, int n) {
-    const TtEntry* const table = ttPrefetchBase;
+    const TtEntry* const table = ttReadBase;
     const uint32_t mask = ttPrefetchMask;
     const uint64_t shared = SharedKeyAfter();
     for (int i = 0; i < n; ++i) TtFetchPairStart(table, static_cast<uint32_t>(PieceKeyAfterFrom(shared, list[i])) & mask);

@@ -446,9 +446,9 @@ TEST_F(TranspositionTable, FillStatistics) {
 TEST_F(TranspositionTable, ProbeOnlyBeforeAnyTableIsHarmless) {
     // The fetches read the table while there is one, then the empty pair,
     // never the released table.
-    EXPECT_EQ(ttPrefetchBase, ttTable);
+    EXPECT_EQ(ttReadBase, ttTable);
     ReleaseTranspositionTable();
-    EXPECT_EQ(ttPrefetchBase, noTablePair);
+    EXPECT_EQ(ttReadBase, noTablePair);
     TtPrefetch(0x123456789ABCDEFull);
     TtResult r;
     SetKey(1, 2);
