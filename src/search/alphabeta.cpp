@@ -40,12 +40,14 @@ bool IsDrawByRule() {
     Say(format, text, score, depth, flag);
 }
 
-// A probed move is used only when it is plausible and really legal here.
+// A probed move is used only when it is legal here. The legality test
+// accepts exactly the moves the generators list, every one of them
+// plausible: the plausibility test would only repeat part of it.
 // A refused one is counted; its diagnostics appear only with the table
 // statistics, since an "Illegal move" line would make the interface take
 // back its own last move.
 bool TableMoveUsable(const Move& move) {
-    if (move.from != 0 && IsPlausibleMove(move) && IsLegalMove(move)) return true;
+    if (move.from != 0 && IsLegalMove(move)) return true;
     if (showHashStats) {
         char text[8];
         FormatMoveText(move, searchTextContext[sideToMove & 1], text);

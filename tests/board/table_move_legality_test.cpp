@@ -142,6 +142,12 @@ bool JudgeHere(std::mt19937& random, int alterations, int randoms, Tally& tally,
     tally.inCheck += checkCount > 0;
     auto judge = [&](const Move& m, const char* what) {
         const bool expected = InList(list, m);
+        // Every listed move is plausible too (the search tests table moves
+        // for legality alone).
+        if (expected && !IsPlausibleMove(m)) {
+            ADD_FAILURE() << fen << ": listed but implausible " << m.from << "-" << m.to;
+            return false;
+        }
         if (IsLegalMove(m) != expected) {
             std::string trail;
             for (int p = 0; p < ply; ++p) trail += std::to_string(gameMoves[p].from) + "-" + std::to_string(gameMoves[p].to) + " ";
