@@ -162,13 +162,14 @@ void InitTranspositionTable(int32_t requestedBits, uint8_t method) {
 
 namespace {
 
+// What a probe returns: the entry with its move, or the bound alone.
+template <bool WithMove>
+using ProbeResult = std::conditional_t<WithMove, TtResult, TtBound>;
+
 // The probe behind a filled first slot, out of line: most probes meet an
 // empty first slot and end there (FilledPair below), their read counted in
 // one step. Depth -1: nothing found. The capture search's evaluation uses no
 // move, so its probe returns the bound alone, without decoding the move.
-template <bool WithMove>
-using ProbeResult = std::conditional_t<WithMove, TtResult, TtBound>;
-
 template <bool WithMove>
 [[gnu::noinline]] ProbeResult<WithMove> ProbeFilledPair(const TtEntry* pair, uint32_t low, uint32_t high,
                                                         int rootPly) {
