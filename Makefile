@@ -6,9 +6,10 @@ FUZZ_CHECK_SECONDS ?= 60
 FUZZ_SECONDS ?= 900
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
-# The default build is profile-guided (PGO=0: the plain Release build);
-# NATIVE=1 optimises for this machine's processor alone (-march=native).
-PGO ?= 1
+# The default build is the plain Release build (PGO=1: profile-guided, which
+# runs the search a few percent slower, see the README); NATIVE=1 optimises
+# for this machine's processor alone (-march=native).
+PGO ?= 0
 NATIVE ?= 0
 
 .PHONY: all build run test check check-sanitize check-fuzz check-interop check-fallbacks fuzz install clean compare pgo
@@ -23,7 +24,7 @@ ifneq ($(EXE),)
 endif
 
 # The engine and its tools: needs nothing but cmake and g++ (no GoogleTest).
-# Profile-guided by default: an instrumented tree ($(BUILD)/pgo-train) is
+# With PGO=1 profile-guided: an instrumented tree ($(BUILD)/pgo-train) is
 # built and trained on the bench and perft (tools/pgo-train.sh, again only
 # when it changed), then $(BUILD) is built with that profile.
 RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DVELMORO_NATIVE=$(if $(filter 1,$(NATIVE)),ON,OFF)
@@ -81,14 +82,14 @@ fuzz:
 
 # Perft and search rates beside Stockfish and HoiChess (the same positions
 # searched by both, and the bench), the instructions per bench node, the
-# default build against the plain Release build ($(BUILD)/plain) and the
+# default build against the profile-guided one ($(BUILD)/pgo) and the
 # engine's peak memory, measured in one run (installs the two peers and
 # valgrind when missing).
 compare: build
-	$(MAKE) build PGO=0 BUILD=$(BUILD)/plain
-	tools/compare-speed.sh $(BUILD) $(BUILD)/plain
+	$(MAKE) build PGO=1 BUILD=$(BUILD)/pgo
+	tools/compare-speed.sh $(BUILD) $(BUILD)/pgo
 
-# The profile-guided build, which is the default.
+# The profile-guided build, in place of the default one.
 pgo:
 	$(MAKE) build PGO=1
 

@@ -17,22 +17,23 @@
 #   instructions per bench node: velmoro-bench 5 counted by perf stat where
 #     the machine offers the counter, else by callgrind (these do not move
 #     with the load);
-#   the default build against a second one (PLAIN_BUILD_DIR, make compare
-#     passes the plain Release build): their bench rates, runs taking turns,
-#     and their instructions per bench node;
+#   the default build against a second one (SECOND_BUILD_DIR, make compare
+#     passes the profile-guided build): their bench rates, the two run at
+#     the same time on two cores (swapped every pair), and their
+#     instructions per bench node;
 #   memory: the engine's peak resident size over a scripted game, less the
 #     transposition table's resident part (its mapping in smaps).
 # Each rate is the median of RUNS runs or rounds (default 3). The peers and
 # valgrind are installed with apt when missing.
 #
-#   tools/compare-speed.sh [BUILD_DIR [PLAIN_BUILD_DIR]]      (default: build)
+#   tools/compare-speed.sh [BUILD_DIR [SECOND_BUILD_DIR]]      (default: build)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$ROOT/$1" ;; esac; }
 BUILD=$(absolute "${1:-build}")
-PLAIN=""
-[ $# -ge 2 ] && PLAIN=$(absolute "$2")
+SECOND=""
+[ $# -ge 2 ] && SECOND=$(absolute "$2")
 RUNS=${RUNS:-3}
 STOCKFISH=/usr/games/stockfish
 HOICHESS=/usr/games/hoichess
@@ -181,7 +182,7 @@ rate_of() {   # runs a measuring function RUNS times and prints the median
     for ((i = 0; i < RUNS; i++)); do "$@"; done | median
 }
 
-for dir in "$BUILD" $PLAIN; do
+for dir in "$BUILD" $SECOND; do
     for tool in velmoro velmoro-perft velmoro-bench; do
         [ -x "$dir/$tool" ] || { echo "missing $dir/$tool: build first (make build)" >&2; exit 1; }
     done
@@ -249,20 +250,28 @@ rm -f "$samples"
 set -- $(bench_instructions "$BUILD")
 echo "instructions: velmoro-bench 5: $1 for $2 nodes, $(per_node "$1" "$2") per node (target 780)"
 
-if [ -n "$PLAIN" ]; then
-    set -- $(bench_instructions "$PLAIN")
-    plain_per_node=$(per_node "$1" "$2")
+if [ -n "$SECOND" ]; then
+    set -- $(bench_instructions "$SECOND")
+    second_per_node=$(per_node "$1" "$2")
+    # Run one after the other, two builds' benches differ by 5% either way
+    # on a shared machine; run at the same time they meet the same load.
+    # Each pair's cores are swapped in the next one.
+    last=$(($(nproc) - 1))
+    cores=("$last" "$((last > 0 ? last - 1 : 0))")
     samples=$(mktemp)
     for ((i = 0; i < 2 * RUNS + 1; i++)); do
-        d=$(bench_rate "$BUILD")
-        p=$(bench_rate "$PLAIN")
-        echo "$d $p" >>"$samples"
+        a=${cores[$((i % 2))]}
+        b=${cores[$(((i + 1) % 2))]}
+        taskset -c "$a" "$BUILD/velmoro-bench" | awk '/^Nodes\/second/ {print $3}' >"$samples.d" &
+        taskset -c "$b" "$SECOND/velmoro-bench" | awk '/^Nodes\/second/ {print $3}' >"$samples.s"
+        wait
+        echo "$(cat "$samples.d") $(cat "$samples.s")" >>"$samples"
     done
     db=$(awk '{print $1}' "$samples" | median)
-    pb=$(awk '{print $2}' "$samples" | median)
+    sb=$(awk '{print $2}' "$samples" | median)
     dr=$(awk '{print $1 / $2}' "$samples" | median_real)
-    echo "default build against $(basename "$PLAIN") ($PLAIN): bench $(million "$db") against $(million "$pb") M nodes/s, ratio $(awk -v r="$dr" 'BEGIN {printf "%.2f", r}') (median of $((2 * RUNS + 1)) pairs); $plain_per_node instructions per node there"
-    rm -f "$samples"
+    echo "default build against $(basename "$SECOND") ($SECOND): bench $(million "$db") against $(million "$sb") M nodes/s at the same time, ratio $(awk -v r="$dr" 'BEGIN {printf "%.2f", r}') (median of $((2 * RUNS + 1)) pairs); $second_per_node instructions per node there"
+    rm -f "$samples" "$samples.d" "$samples.s"
 fi
 
 set -- $(velmoro_memory)
