@@ -676,9 +676,16 @@ void GenerateMovesInOrder(const PieceListEntry* pieces, int n, Move*& list, int&
 }
 
 int GenerateCapturesIntoBuffer(Move* buffer) {
+    if (checkCount == 0 || checkCount > 2) return GenerateCapturesOutOfCheck(buffer);
+    const int found = Evasions(sideToMove, buffer);
+    CountCaptureGeneration(found);
+    return found;
+}
+
+int GenerateCapturesOutOfCheck(Move* buffer) {
     ++generateCalls;
     if (!ChecksAllowList()) return 0;
-    const int found = checkCount == 0 ? CaptureMoves(sideToMove, buffer) : GenerateEvasionsIntoBuffer(buffer);
+    const int found = CaptureMoves(sideToMove, buffer);
     movesGenerated += static_cast<uint32_t>(found);
     return found;
 }

@@ -35,6 +35,10 @@ int GenerateCapturesIntoBuffer(Move* buffer);
 // count in the generator's statistics.
 int GenerateEvasionsIntoBuffer(Move* buffer);
 void CountCaptureGeneration(int count);
+// The other part, for a position not in one or two checks (the capture
+// search lists the evasions of a check itself): GenerateCapturesIntoBuffer
+// without its test for a check.
+int GenerateCapturesOutOfCheck(Move* buffer);
 
 int KingHasLegalMove(Square king);
 int CheckCanBeBlocked(const CheckerInfo& checker);

@@ -156,7 +156,7 @@ int Quiesce(int alpha, int beta, PvNode** pathSlot, const TtResult* entry) {
     if (stand >= beta || static_cast<int>(ply) >= QUIESCE_PLY_GUARD) return QuiesceLeaf(pathSlot, stand);
     int count = evasions;
     if (inCheck) CountCaptureGeneration(count);
-    else count = GenerateCapturesIntoBuffer(buffer);
+    else count = GenerateCapturesOutOfCheck(buffer);
     if (count == 0) return QuiesceLeaf(pathSlot, stand);
     // The node's shared state is set up only once it has a list to search,
     // which most nodes do not get to.
