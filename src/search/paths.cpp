@@ -46,15 +46,32 @@ void ComposePathText(const PvNode* element, char* out) {
     out[7] = '\0';
 }
 
-PvNode* NewPathNode() {
+namespace {
+
+// An element off the free list, its text cleared; the rest is the caller's to set.
+inline PvNode* TakePathNode() {
     if (freePathNodes == nullptr) GrowPathPool();
     PvNode* node = freePathNodes;
     freePathNodes = node->next;
     std::memset(node->text, 0, sizeof node->text);
+    ++allocatedPathMoves;
+    return node;
+}
+
+}  // namespace
+
+PvNode* NewPathNode() {
+    PvNode* node = TakePathNode();
     node->textState = 0;
     node->move = Move{};
     node->next = nullptr;
-    ++allocatedPathMoves;
+    return node;
+}
+
+PvNode* NewPathElement(const Move& move, PvNode* next) {
+    PvNode* node = TakePathNode();
+    SetPathMove(node, move);
+    node->next = next;
     return node;
 }
 

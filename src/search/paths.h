@@ -34,6 +34,8 @@ constexpr int PATH_POOL_CHUNKS = 256;
 
 // Takes an element from the free list (allocation failure ends the process).
 PvNode* NewPathNode();
+// An element set to move (as SetPathMove sets it) and followed by next.
+PvNode* NewPathElement(const Move& move, PvNode* next);
 void FreePath(PvNode* first);
 void SetPathMove(PvNode* element, const Move& move);
 // The element's text (seven characters and a zero): the move's text in the

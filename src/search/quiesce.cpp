@@ -63,10 +63,7 @@ struct CaptureNode {
     }
     node.best = v;
     FreePath(*node.pathSlot);
-    PvNode* element = NewPathNode();
-    SetPathMove(element, move);
-    element->next = child;
-    *node.pathSlot = element;
+    *node.pathSlot = NewPathElement(move, child);
     if (v >= node.beta) return true;
     if (v > node.alpha) node.alpha = v;
     return false;
