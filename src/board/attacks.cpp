@@ -105,11 +105,8 @@ void AnalyseThreats(int k, int kb, int them, uint64_t lined, uint64_t leapers) {
 
 // Leapers and pawns by their attack sets; a slider attacks when it is the
 // first piece on one of the square's lines.
-int IsAttacked(Square square, Colour colour) {
-    if (square >= SQUARE_LIMIT) return 0;
-    // Bit index 64 for a cell that is not a real square: its sets are empty.
-    const int sb = BitIndex(square);
-    const Colour a = colour == 1 ? 1 : 0;
+template <int a>
+int AttackedBy(int sb) {
     const uint64_t* own = pieceBits[a];
     if ((bitTables.knight[sb] & own[1]) | (bitTables.king[sb] & own[5]) | (bitTables.pawnFrom[a][sb] & own[0])) return 1;
     const uint64_t diagonal = own[2] | own[4];
@@ -126,6 +123,10 @@ int IsAttacked(Square square, Colour colour) {
     }
     return 0;
 }
+template int AttackedBy<0>(int sb);
+template int AttackedBy<1>(int sb);
+
+int IsAttacked(Square square, Colour colour) { return square < SQUARE_LIMIT ? SquareAttackedBy(square, colour) : 0; }
 
 int FirstPieceOnRay(int stepLimit, const Square* ray, RayHit& result) {
     for (int i = 0; i < stepLimit; ++i) {

@@ -59,4 +59,16 @@ inline void AnalyseChecks() {
     if (pinnedSquareBits != 0) attacks_detail::ClearPins();
 }
 int IsAttacked(Square square, Colour colour);
+// IsAttacked for a colour 0 or 1 given by the template argument, on a bit
+// index (64 for a cell that is not a real square).
+template <int a>
+int AttackedBy(int sb);
+// IsAttacked for a square below SQUARE_LIMIT: inlined where the colour is a
+// constant (the generators, compiled once per side), it calls the test for
+// that colour without a branch on it, which in a search alternates from
+// node to node.
+inline int SquareAttackedBy(Square square, Colour colour) {
+    const int sb = board_bits::BitIndex(square);
+    return colour == 1 ? AttackedBy<1>(sb) : AttackedBy<0>(sb);
+}
 int FirstPieceOnRay(int stepLimit, const Square* ray, RayHit& result);

@@ -205,7 +205,7 @@ inline bool KingStepLegal(Square t, int step, Colour them, bool quiet) {
     const int c2 = checkers[1].direction;
     if (step == -c1 || step == -c2) return false;
     if (quiet && (step == c1 || step == c2)) return false;
-    return IsAttacked(t, them) == 0;
+    return SquareAttackedBy(t, them) == 0;
 }
 
 // Visits the castling moves of the side to move, king side first (none in
@@ -221,7 +221,7 @@ inline bool ForEachCastling(Colour us, Visit visit) {
     if (rights & (white ? CASTLE_WK : CASTLE_BK)) {
         const Square f = white ? F1 : F8;
         const Square g = white ? G1 : G8;
-        if (board[f] == EMPTY && board[g] == EMPTY && !IsAttacked(f, them) && !IsAttacked(g, them)) {
+        if (board[f] == EMPTY && board[g] == EMPTY && !SquareAttackedBy(f, them) && !SquareAttackedBy(g, them)) {
             if (visit(home, g, EMPTY, MOVE_CASTLE_KING)) return true;
         }
     }
@@ -229,8 +229,8 @@ inline bool ForEachCastling(Colour us, Visit visit) {
         const Square d = white ? D1 : D8;
         const Square c = white ? C1 : C8;
         const Square b = white ? B1 : B8;
-        if (board[d] == EMPTY && board[c] == EMPTY && board[b] == EMPTY && !IsAttacked(d, them) &&
-            !IsAttacked(c, them)) {
+        if (board[d] == EMPTY && board[c] == EMPTY && board[b] == EMPTY && !SquareAttackedBy(d, them) &&
+            !SquareAttackedBy(c, them)) {
             if (visit(home, c, EMPTY, MOVE_CASTLE_QUEEN)) return true;
         }
     }
@@ -577,11 +577,11 @@ inline void SliderCapturesOf(Square from, int fb, uint64_t targets, FittingOut& 
         } else {   // the king
             for (int d = 0; d < 4; ++d) {
                 const Square t = orthogonalRays[from][d][0];
-                if (t != 0 && IsPieceOf(board[t], them) && !IsAttacked(t, them)) Add(out, from, t, board[t], 0, MOVE_CAPTURE);
+                if (t != 0 && IsPieceOf(board[t], them) && !SquareAttackedBy(t, them)) Add(out, from, t, board[t], 0, MOVE_CAPTURE);
             }
             for (int d = 0; d < 4; ++d) {
                 const Square t = diagonalRays[from][d][0];
-                if (t != 0 && IsPieceOf(board[t], them) && !IsAttacked(t, them)) Add(out, from, t, board[t], 0, MOVE_CAPTURE);
+                if (t != 0 && IsPieceOf(board[t], them) && !SquareAttackedBy(t, them)) Add(out, from, t, board[t], 0, MOVE_CAPTURE);
             }
         }
     }
