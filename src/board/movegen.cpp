@@ -198,11 +198,20 @@ inline void PawnCaptureSteps(Square f, Colour us, Colour them, int pin, bool pro
     PawnCaptureSteps(from, us, them, pin, promoting, out);
 }
 
+// The directions of the two checker records (0 for a knight, a pawn or no
+// checker), read once by a walk over the king's steps: the moves it writes
+// in between could, for all the compiler knows, change them.
+struct CheckDirections {
+    int c1;
+    int c2;
+};
+inline CheckDirections CurrentCheckDirections() { return {checkers[0].direction, checkers[1].direction}; }
+
 // A king step onto t along step is legal (check lines of sliders excluded:
 // the king would screen the square behind it from IsAttacked).
-inline bool KingStepLegal(Square t, int step, Colour them, bool quiet) {
-    const int c1 = checkers[0].direction;
-    const int c2 = checkers[1].direction;
+inline bool KingStepLegal(Square t, int step, Colour them, bool quiet, CheckDirections checks = CurrentCheckDirections()) {
+    const int c1 = checks.c1;
+    const int c2 = checks.c2;
     if (step == -c1 || step == -c2) return false;
     if (quiet && (step == c1 || step == c2)) return false;
     return SquareAttackedBy(t, them) == 0;
@@ -244,12 +253,13 @@ inline bool ForEachKingMove(Square k, Colour us, Visit visit) {
     const Colour them = Opponent(us);
     // One step from a real square lands on a real square or a border cell.
     if (IsRealSquare(k)) {
+        const CheckDirections checks = CurrentCheckDirections();
         // One step, visited when legal; true when the visit stops the walk.
         auto stepTo = [&](int step) {
             const Square t = static_cast<Square>(k + step);
             const PieceCode c = board[t];
-            if (c == EMPTY) return KingStepLegal(t, step, them, true) && visit(k, t, c, 0);
-            return c != BORDER && (c & 1) == them && KingStepLegal(t, step, them, false) &&
+            if (c == EMPTY) return KingStepLegal(t, step, them, true, checks) && visit(k, t, c, 0);
+            return c != BORDER && (c & 1) == them && KingStepLegal(t, step, them, false, checks) &&
                    visit(k, t, c, MOVE_CAPTURE);
         };
         for (int d = 0; d < 4; ++d) {
