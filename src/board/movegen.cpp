@@ -317,7 +317,8 @@ inline void PawnCheckerCaptures(const CheckerInfo& checker, Colour us, FittingOu
     }
 }
 
-inline void CheckerCaptures(const CheckerInfo& checker, Colour us, FittingOut& out) {
+// Inlined into each side's evasions: out of line it took the colour as data.
+[[gnu::always_inline]] inline void CheckerCaptures(const CheckerInfo& checker, Colour us, FittingOut& out) {
     PawnCheckerCaptures(checker, us, out);
     const Square s = checker.square;
     const PieceCode victim = board[s];
