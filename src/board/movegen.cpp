@@ -708,8 +708,10 @@ void GenerateCaptures(Move*& list, int& count) {
 
 int GenerateEvasionsIntoBuffer(Move* buffer) {
     if (checkCount == 0 || checkCount > 2) return 0;
-    return Evasions(sideToMove, buffer);
+    return GenerateEvasionsInCheck(buffer);
 }
+
+int GenerateEvasionsInCheck(Move* buffer) { return Evasions(sideToMove, buffer); }
 
 void CountCaptureGeneration(int count) {
     ++generateCalls;

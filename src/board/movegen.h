@@ -34,6 +34,8 @@ int GenerateCapturesIntoBuffer(Move* buffer);
 // and then, once the list stands for a GenerateCaptures call, that call's
 // count in the generator's statistics.
 int GenerateEvasionsIntoBuffer(Move* buffer);
+// The same for a position the caller knows to be in one or two checks.
+int GenerateEvasionsInCheck(Move* buffer);
 void CountCaptureGeneration(int count);
 // The other part, for a position not in one or two checks (the capture
 // search lists the evasions of a check itself): GenerateCapturesIntoBuffer

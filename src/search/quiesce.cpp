@@ -20,7 +20,7 @@ inline void MakeFetchedCapture(const Move& move) {
 // The evasions of a position in check, out of line: inlined, their list's
 // set-up is shared with the capture list's, and the compiler then works it
 // out at every node, ahead of the stand-pat test that most nodes leave at.
-[[gnu::noinline]] int ListEvasions(Move* buffer) { return GenerateEvasionsIntoBuffer(buffer); }
+[[gnu::noinline]] int ListEvasions(Move* buffer) { return GenerateEvasionsInCheck(buffer); }
 
 // A node that stands pat or has nothing to search: one leaf, no line.
 int QuiesceLeaf(PvNode** pathSlot, int stand) {
