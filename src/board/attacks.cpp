@@ -35,9 +35,22 @@ inline void RecordChecker(int& count, Square square, int16_t direction) {
 }
 
 // Checkers are recorded in the order diagonal d, orthogonal d for
-// d = 0..3: a line's place in it.
-inline int RecordPlace(int line) { return ((line & 3) << 1) | (line >> 2); }
+// d = 0..3: the line at each place in it.
 inline int LineOfPlace(int place) { return (place >> 1) | ((place & 1) << 2); }
+
+// The checks by sliders of them of the king on bit index kb, recorded in
+// line order: on each line, the first piece from the king when it is a
+// slider of them that moves along the line. Returns their number.
+[[gnu::cold, gnu::noinline]] int RecordSliderChecks(int kb, int them) {
+    int count = 0;
+    for (int place = 0; place < 8; ++place) {
+        const int line = LineOfPlace(place);
+        const uint64_t sliders = line < 4 ? DiagonalSliders(static_cast<Colour>(them)) : OrthogonalSliders(static_cast<Colour>(them));
+        const uint64_t first = FirstBitOnLine(kb, line);
+        if (first & sliders) RecordChecker(count, bitTables.square[__builtin_ctzll(first)], bitTables.step[line]);
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -52,21 +65,22 @@ void ClearPins() {
 
 // Each slider lined up with the king gives check when nothing stands
 // between, and pins when one piece of ours alone does (behind another of
-// theirs it does neither); the sliders are taken by their bits, the checks
-// then recorded in line order. Knights and pawns follow.
+// theirs it does neither); the sliders are taken by their bits. A lone
+// checking slider, the usual case, is recorded from its bit; more are
+// recorded in line order by RecordSliderChecks. Knights and pawns follow.
 void AnalyseThreats(int k, int kb, int them, uint64_t lined, uint64_t leapers) {
     if (pinnedSquareBits != 0) ClearPins();
-    // The checking sliders' squares, a byte each at their line's place
-    // (a real square fits a byte and is never 0).
-    uint64_t checkSquares = 0;
+    // The checking sliders' bits.
+    uint64_t checking = 0;
     uint64_t pinned = 0;
     for (uint64_t b = lined; b != 0; b &= b - 1) {
         const int sb = __builtin_ctzll(b);
         const Square s = bitTables.square[sb];
         const int line = LineAlong(s - k);
-        const uint64_t between = OccupiedUpTo(kb, sb, line) ^ (b & (0 - b));
+        const uint64_t slider = b & (0 - b);
+        const uint64_t between = OccupiedUpTo(kb, sb, line) ^ slider;
         if (between == 0) {
-            checkSquares |= uint64_t{s} << (8 * RecordPlace(line));
+            checking |= slider;
         } else if ((between & (between - 1)) == 0) {
             const Square p = bitTables.square[__builtin_ctzll(between)];
             if ((board[p] & 1) != them) {
@@ -77,11 +91,13 @@ void AnalyseThreats(int k, int kb, int them, uint64_t lined, uint64_t leapers) {
     }
     pinnedSquareBits = pinned;
     int count = 0;
-    while (checkSquares != 0) {
-        const int place = __builtin_ctzll(checkSquares) >> 3;
-        RecordChecker(count, static_cast<Square>((checkSquares >> (8 * place)) & 0xFF),
-                      bitTables.step[LineOfPlace(place)]);
-        checkSquares &= ~(uint64_t{0xFF} << (8 * place));
+    if (checking != 0) {
+        if ((checking & (checking - 1)) == 0) {
+            const Square s = bitTables.square[__builtin_ctzll(checking)];
+            RecordChecker(count, s, bitTables.step[LineAlong(s - k)]);
+        } else {
+            count = RecordSliderChecks(kb, them);
+        }
     }
     if (leapers != 0) {
         if (bitTables.knight[kb] & pieceBits[them][1]) {
