@@ -14,9 +14,7 @@ namespace {
 // when the line is empty to the edge.
 inline uint64_t FirstBitOnLine(int index, int line) {
     const uint64_t blockers = bitTables.ray[index][line] & occupiedSquares;
-    if (blockers == 0) return 0;
-    if ((RISING_LINES >> line) & 1u) return blockers & (0 - blockers);
-    return uint64_t{1} << (63 - __builtin_clzll(blockers));
+    return blockers == 0 ? 0 : FirstBitAlong(blockers, line);
 }
 
 // The occupied squares from bit index a (not included) to bit index b

@@ -92,13 +92,22 @@ inline int LineAlong(int difference) { return bitTables.lineTo[LINE_OFFSET + dif
 // line is the lowest set bit): diagonals 0, 1 and orthogonals 0, 2.
 constexpr unsigned RISING_LINES = 0x53;
 
+// The first of the blockers (not none) on a line, from its start: the
+// lowest bit along a rising line, else the highest; as its bit index or as
+// its bit.
+inline int FirstIndexAlong(uint64_t blockers, int line) {
+    return ((RISING_LINES >> line) & 1u) ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+}
+inline uint64_t FirstBitAlong(uint64_t blockers, int line) {
+    return ((RISING_LINES >> line) & 1u) ? blockers & (0 - blockers) : uint64_t{1} << FirstIndexAlong(blockers, line);
+}
+
 // First occupied square from s along a line, or 0 when the line is empty
 // to the edge (always 0 for a cell that is not a real square).
 inline Square FirstOnLine(Square s, int line) {
     const uint64_t blockers = bitTables.ray[bitTables.index[s]][line] & occupiedSquares;
     if (blockers == 0) return 0;
-    const int bit = ((RISING_LINES >> line) & 1u) ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
-    return bitTables.square[bit];
+    return bitTables.square[FirstIndexAlong(blockers, line)];
 }
 
 // The number of bits set in a word. Without a population-count instruction

@@ -481,11 +481,7 @@ inline uint64_t LineTargets(int fb, int firstLine, int count, uint64_t occupied,
         const uint64_t blockers = rays[l] & occupied;
         // A line with nothing of theirs on it has no capture, blocked or not.
         if ((blockers & theirs) == 0) continue;
-        // The first piece is the lowest bit along a rising line, else the
-        // highest.
-        const uint64_t first = ((RISING_LINES >> l) & 1u) ? blockers & (0 - blockers)
-                                                          : uint64_t{1} << (63 - __builtin_clzll(blockers));
-        targets |= first & theirs;
+        targets |= FirstBitAlong(blockers, l) & theirs;
     }
     return targets;
 }

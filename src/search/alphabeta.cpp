@@ -220,9 +220,7 @@ bool TableCutsOff(NodeHead& node) {
     if (!cutOff) return false;
     CountLeaf();
     FreePath(*node.pathSlot);
-    PvNode* element = NewPathNode();
-    SetPathMove(element, entry.move);
-    *node.pathSlot = element;
+    *node.pathSlot = NewPathElement(entry.move, nullptr);
     if (node.traced) Say(entry.flag == TT_EXACT ? "TT (valid) cut-off\n" : "TT cut-off\n");
     return true;
 }

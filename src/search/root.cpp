@@ -112,8 +112,7 @@ bool ListRootMoves(Root& root) {
     SortRootMoves(root.list, root.count);
     PlaceTableMoveFirst(root.list, root.count);
     for (int i = 0; i < root.count; ++i) {
-        rootPaths[i] = NewPathNode();
-        SetPathMove(rootPaths[i], root.list[i]);
+        rootPaths[i] = NewPathElement(root.list[i], nullptr);
     }
     return true;
 }
